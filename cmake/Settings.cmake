@@ -1,0 +1,13 @@
+# Build settings. The default is the local build: every address points at the
+# local platform service on loopback. A deployment build overrides them.
+set(KOVA_API_BASE "https://127.0.0.1:8443" CACHE STRING "Service API base address")
+set(KOVA_WEB_DOMAIN "kova.gg" CACHE STRING "Platform web domain (its subdomains are allowed over HTTPS)")
+set(KOVA_IMAGE_DELIVERY_BASE "https://127.0.0.1:8444" CACHE STRING "Image delivery service origin")
+set(KOVA_IMAGE_ACCOUNT_HASH "local" CACHE STRING "Image delivery account hash")
+set(KOVA_VIDEO_UPLOAD_BASE "https://127.0.0.1:8444" CACHE STRING "Video upload service origin")
+set(KOVA_GIF_API_BASE "https://127.0.0.1:8444" CACHE STRING "GIF search API address")
+set(KOVA_GIF_API_KEY "" CACHE STRING "GIF search API key")
+set(KOVA_APP_IDENTIFIER "gg.kova.desktop" CACHE STRING "Reverse-domain application identifier")
+set(KOVA_PUBLISHER "KOVA" CACHE STRING "Publisher")
+set(KOVA_LOCAL_BUILD ON CACHE BOOL "Trust the local service's certificate authority")
+set(KOVA_LOCAL_DATA_DIR "" CACHE STRING "Local service data folder (default: <app data>/local-service)")

@@ -1,0 +1,26 @@
+import { defineConfig } from 'vite';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { resolve } from 'node:path';
+
+const root = resolve(import.meta.dirname, 'ui');
+
+// Two pages share one module graph; the host compresses everything under outDir
+// into its asset table, so nothing here may depend on files read at run time.
+export default defineConfig({
+  root,
+  base: '/',
+  publicDir: resolve(root, 'public'),
+  envDir: import.meta.dirname,
+  plugins: [svelte()],
+  build: {
+    outDir: process.env.KOVA_UI_OUT ?? resolve(import.meta.dirname, 'build/ui-dist'),
+    emptyOutDir: true,
+    target: 'es2022',
+    rollupOptions: {
+      input: {
+        main: resolve(root, 'index.html'),
+        'toast-overlay': resolve(root, 'toast-overlay.html'),
+      },
+    },
+  },
+});
