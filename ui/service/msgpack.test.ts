@@ -126,6 +126,6 @@ describe('profile edge cases', () => {
   });
 
   it('accepts an ArrayBuffer', () => {
-    expect(decode(hex('a161').buffer)).toBe('a');
+    expect(decode(hex('a161').buffer as ArrayBuffer)).toBe('a');
   });
 });
