@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "codec/value.h"
+
+namespace kova::codec {
+
+class DecodeError : public std::runtime_error {
+ public:
+  enum class Kind { truncated, trailing, extension, key, too_deep };
+  DecodeError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// Reads exactly one value; fails on truncated data, trailing bytes, unknown
+// extension types and map keys that are lists or maps.
+Value decode(std::string_view bytes);
+
+}  // namespace kova::codec

@@ -1,0 +1,139 @@
+#include "net/https_session.h"
+
+#include <chrono>
+
+#include "net/static_files.h"
+#include "net/websocket_session.h"
+
+namespace kova::net {
+namespace {
+
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+
+HttpResponse plain_status(const HttpRequest& request, http::status status, std::string_view reason) {
+  HttpResponse response{status, request.version()};
+  response.reason(reason);
+  response.keep_alive(request.keep_alive());
+  response.prepare_payload();
+  return response;
+}
+
+Request to_request(const HttpRequest& request, const tcp::socket& socket) {
+  Request out;
+  const auto target = request.target();
+  out.path = std::string(target.substr(0, target.find('?')));
+  out.body = request.body();
+  out.content_type = std::string(request[http::field::content_type]);
+  out.authorization = std::string(request[http::field::authorization]);
+  out.cookie = std::string(request[http::field::cookie]);
+  out.user_agent = std::string(request[http::field::user_agent]);
+  out.referer = std::string(request[http::field::referer]);
+  beast::error_code ec;
+  const auto endpoint = socket.remote_endpoint(ec);
+  if (!ec) out.client_address = endpoint.address().to_string();
+  return out;
+}
+
+}  // namespace
+
+HttpsSession::HttpsSession(tcp::socket&& socket, ServerState& state)
+    : stream_(std::move(socket), state.tls), state_(state) {}
+
+void HttpsSession::run() {
+  beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+  stream_.async_handshake(ssl::stream_base::server,
+                          beast::bind_front_handler(&HttpsSession::on_handshake, shared_from_this()));
+}
+
+void HttpsSession::on_handshake(beast::error_code ec) {
+  if (ec) return;
+  do_read();
+}
+
+void HttpsSession::do_read() {
+  parser_.emplace();
+  parser_->body_limit(state_.config.body_limit);
+  beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+  http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpsSession::on_read, shared_from_this()));
+}
+
+void HttpsSession::on_read(beast::error_code ec, size_t) {
+  if (ec == http::error::end_of_stream) return do_close();
+  if (ec == http::error::body_limit) {
+    auto response = plain_status(parser_->get(), http::status::payload_too_large, "Payload Too Large");
+    response.keep_alive(false);
+    return send(std::move(response));
+  }
+  if (ec) return;
+  HttpRequest request = parser_->release();
+  if (websocket::is_upgrade(request)) return upgrade(std::move(request));
+  send(answer(request));
+}
+
+void HttpsSession::upgrade(HttpRequest&& request) {
+  const auto path = to_request(request, beast::get_lowest_layer(stream_).socket()).path;
+  if (!state_.app.is_stream_path(path)) return send(plain_status(request, http::status::not_found, "Not Found"));
+  if (!state_.origin_allowed(request[http::field::origin])) {
+    return send(plain_status(request, http::status::forbidden, "Forbidden"));
+  }
+  beast::get_lowest_layer(stream_).expires_never();
+  auto socket = std::make_shared<WebSocketSession>(std::move(stream_), state_);
+  socket->run(std::move(request));
+}
+
+HttpResponse HttpsSession::answer(const HttpRequest& request) {
+  if (request.method() == http::verb::post) return answer_post(request);
+  if (request.method() == http::verb::get) return answer_get(request);
+  return plain_status(request, http::status::method_not_allowed, "Method Not Allowed");
+}
+
+HttpResponse HttpsSession::answer_post(const HttpRequest& request) {
+  if (!state_.origin_allowed(request[http::field::origin])) {
+    return plain_status(request, http::status::forbidden, "Forbidden");
+  }
+  const Response result = state_.app.handle_post(to_request(request, beast::get_lowest_layer(stream_).socket()));
+  HttpResponse response{static_cast<http::status>(result.status), request.version()};
+  response.reason(result.reason);
+  response.keep_alive(request.keep_alive());
+  response.set(http::field::cache_control, "no-store");
+  if (!result.content_type.empty()) response.set(http::field::content_type, result.content_type);
+  for (const auto& [name, value] : result.headers) response.insert(name, value);
+  response.body() = result.body;
+  response.prepare_payload();
+  return response;
+}
+
+HttpResponse HttpsSession::answer_get(const HttpRequest& request) {
+  if (!state_.config.ui_root) return plain_status(request, http::status::not_found, "Not Found");
+  const auto target = request.target();
+  auto file = find_static_file(*state_.config.ui_root, target.substr(0, target.find('?')));
+  if (!file) return plain_status(request, http::status::not_found, "Not Found");
+  HttpResponse response{http::status::ok, request.version()};
+  response.keep_alive(request.keep_alive());
+  response.set(http::field::content_type, file->content_type);
+  response.set(http::field::cache_control, "no-cache");
+  response.body() = std::move(file->content);
+  response.prepare_payload();
+  return response;
+}
+
+void HttpsSession::send(HttpResponse&& response) {
+  response_ = std::make_shared<HttpResponse>(std::move(response));
+  const bool close = response_->need_eof();
+  http::async_write(stream_, *response_,
+                    beast::bind_front_handler(&HttpsSession::on_write, shared_from_this(), close));
+}
+
+void HttpsSession::on_write(bool close, beast::error_code ec, size_t) {
+  if (ec) return;
+  if (close) return do_close();
+  response_.reset();
+  do_read();
+}
+
+void HttpsSession::do_close() {
+  beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+  stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+}
+
+}  // namespace kova::net

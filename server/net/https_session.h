@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "net/beast.h"
+#include "net/server_state.h"
+
+namespace kova::net {
+
+// One TLS connection speaking HTTP/1.1 with keep-alive; hands itself over to a
+// WebSocketSession when a stream path asks for an upgrade.
+class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
+ public:
+  HttpsSession(tcp::socket&& socket, ServerState& state);
+  void run();
+
+ private:
+  TlsStream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::shared_ptr<HttpResponse> response_;
+  ServerState& state_;
+
+  void on_handshake(beast::error_code ec);
+  void do_read();
+  void on_read(beast::error_code ec, size_t bytes);
+  void upgrade(HttpRequest&& request);
+  HttpResponse answer(const HttpRequest& request);
+  HttpResponse answer_post(const HttpRequest& request);
+  HttpResponse answer_get(const HttpRequest& request);
+  void send(HttpResponse&& response);
+  void on_write(bool close, beast::error_code ec, size_t bytes);
+  void do_close();
+};
+
+}  // namespace kova::net

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/application.h"
+
+namespace kova::net {
+
+struct ServerConfig {
+  std::string address = "127.0.0.1";
+  uint16_t port = 8443;  // 0 lets the system choose
+  std::filesystem::path certificate_chain;
+  std::filesystem::path private_key;
+  std::optional<std::filesystem::path> ui_root;
+  size_t body_limit = 1024 * 1024;
+  size_t write_queue_limit = 256;
+  std::vector<std::string> allowed_origins;
+};
+
+// HTTPS and secure WebSockets on one port, driven by one I/O thread.
+class Server {
+ public:
+  Server(ServerConfig config, Application& app);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  uint16_t port() const;
+  StreamSink& streams();
+  // Serves until stop() or, when asked, SIGINT/SIGTERM.
+  void run(bool stop_on_signals);
+  // Safe from any thread.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kova::net

@@ -1,0 +1,92 @@
+#include "net/websocket_session.h"
+
+namespace kova::net {
+namespace {
+
+constexpr size_t kMaxFrame = 64 * 1024;
+// Going away: the client reconnects and catches up from the routes.
+constexpr uint16_t kTooSlowCode = 1001;
+
+}  // namespace
+
+WebSocketSession::WebSocketSession(TlsStream&& stream, ServerState& state)
+    : socket_(std::move(stream)), state_(state), id_(state.next_connection++) {}
+
+void WebSocketSession::run(HttpRequest&& upgrade) {
+  opening_.path = std::string(upgrade.target().substr(0, upgrade.target().find('?')));
+  beast::error_code ec;
+  const auto endpoint = beast::get_lowest_layer(socket_).socket().remote_endpoint(ec);
+  if (!ec) opening_.client_address = endpoint.address().to_string();
+  opening_.user_agent = std::string(upgrade[http::field::user_agent]);
+  socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  socket_.read_message_max(kMaxFrame);
+  socket_.binary(true);
+  socket_.async_accept(upgrade, beast::bind_front_handler(&WebSocketSession::on_accept, shared_from_this()));
+}
+
+void WebSocketSession::on_accept(beast::error_code ec) {
+  if (ec) return;
+  open_ = true;
+  state_.sockets[id_] = weak_from_this();
+  state_.app.on_stream_open(id_, opening_);
+  do_read();
+}
+
+void WebSocketSession::do_read() {
+  socket_.async_read(buffer_, beast::bind_front_handler(&WebSocketSession::on_read, shared_from_this()));
+}
+
+void WebSocketSession::on_read(beast::error_code ec, size_t bytes) {
+  if (ec) return finish();
+  const auto data = buffer_.cdata();
+  const std::string_view frame(static_cast<const char*>(data.data()), bytes);
+  if (!closing_) state_.app.on_stream_frame(id_, frame, socket_.got_binary());
+  buffer_.consume(bytes);
+  do_read();
+}
+
+void WebSocketSession::push(std::shared_ptr<const std::string> frame) {
+  if (closing_ || !open_) return;
+  if (queue_.size() >= state_.config.write_queue_limit) return close(kTooSlowCode, "Too slow");
+  queue_.push_back(std::move(frame));
+  if (!writing_) do_write();
+}
+
+void WebSocketSession::close(uint16_t code, std::string reason) {
+  if (closing_ || !open_) return;
+  closing_ = true;
+  close_reason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+  // The frame being written must outlive its write; the rest is dropped.
+  if (!writing_) {
+    queue_.clear();
+    return do_close();
+  }
+  queue_.erase(queue_.begin() + 1, queue_.end());
+}
+
+void WebSocketSession::do_write() {
+  writing_ = true;
+  socket_.async_write(asio::buffer(*queue_.front()),
+                      beast::bind_front_handler(&WebSocketSession::on_write, shared_from_this()));
+}
+
+void WebSocketSession::on_write(beast::error_code ec, size_t) {
+  writing_ = false;
+  if (ec) return;
+  if (closing_) return do_close();
+  queue_.pop_front();
+  if (!queue_.empty()) do_write();
+}
+
+void WebSocketSession::do_close() {
+  socket_.async_close(close_reason_, [self = shared_from_this()](beast::error_code) {});
+}
+
+void WebSocketSession::finish() {
+  if (!open_) return;
+  open_ = false;
+  state_.sockets.erase(id_);
+  state_.app.on_stream_closed(id_);
+}
+
+}  // namespace kova::net
