@@ -48,11 +48,17 @@ export type RecordOf<P extends Record<string, Schema<any>>, R extends string> = 
   { [K in keyof P & R]: TypeOf<P[K]> } & { [K in Exclude<keyof P, R>]?: TypeOf<P[K]> }
 >;
 
-export function object<P extends Record<string, Schema<any>>, const R extends keyof P & string = never>(
+export function object<P extends Record<string, Schema<any>>>(properties: P): ObjectSchema<P, never, RecordOf<P, never>>;
+export function object<P extends Record<string, Schema<any>>, const R extends keyof P & string>(
   properties: P,
-  required: readonly R[] = [],
+  required: readonly R[],
+  keywords?: Keywords,
+): ObjectSchema<P, R, RecordOf<P, R>>;
+export function object(
+  properties: Record<string, Schema<any>>,
+  required: readonly string[] = [],
   keywords: Keywords = {},
-): ObjectSchema<P, R, RecordOf<P, R>> {
+): Schema<any> {
   return { type: 'object', properties, required, ...keywords };
 }
 
