@@ -16,6 +16,8 @@ export default defineConfig({
     outDir: process.env.KOVA_UI_OUT ?? resolve(import.meta.dirname, 'build/ui-dist'),
     emptyOutDir: true,
     target: 'es2022',
+    // The web view supports module preloading natively.
+    modulePreload: { polyfill: false },
     rollupOptions: {
       input: {
         main: resolve(root, 'index.html'),

@@ -1,0 +1,90 @@
+#include "manifest/manifest.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+
+#include "kova_settings.h"
+#include "manifest/app_icon.h"
+#include "manifest/asset_table.h"
+
+namespace kova {
+namespace {
+
+// "https://127.0.0.1:8443" -> "wss://127.0.0.1:8443"
+std::string websocket_origin(std::string_view https) {
+  return "wss" + std::string(https.substr(https.find("://")));
+}
+
+std::vector<shell::CspDirective> content_security_policy() {
+  const std::string api = settings::kApiBase;
+  const std::string web = std::string("https://*.") + settings::kWebDomain;
+  const std::string mux = "https://*.mux.com";
+  return {
+      {"default-src", {"'self'", "ipc:", "kova-app:"}},
+      {"img-src", {"'self'", api, web, settings::kImageDeliveryBase, mux, "data:", "blob:"}},
+      {"connect-src",
+       {"'self'", "ipc:", "kova-app:", api, websocket_origin(api), mux, "https://*.litix.io",
+        "https://fonts.googleapis.com", "https://fonts.gstatic.com"}},
+      {"style-src", {"'self'", "'unsafe-inline'", "https://fonts.googleapis.com"}},
+      {"script-src", {"'self'", "'unsafe-eval'"}},
+      {"media-src", {"'self'", mux, "https://stream.mux.com", "blob:"}},
+      {"font-src", {"'self'", "data:", "https://fonts.gstatic.com"}},
+  };
+}
+
+shell::Permissions permission_sets() {
+  shell::Permissions permissions;
+  permissions.grant(kMainWindow, {"window:*", "event:*", "http:*", "fs:*", "store:*", "notification:*", "opener:*",
+                                  "dialog:*", "deep-link:*", "window-state:*"});
+  permissions.grant(kOverlayWindow, {"event:listen", "event:unlisten"});
+  return permissions;
+}
+
+// The local build trusts the local service's authority; KOVA_SERVICE_CA may
+// point elsewhere (tests run the service with their own data folder).
+std::optional<std::filesystem::path> local_service_ca() {
+  if (!settings::kLocalBuild) return std::nullopt;
+  if (const char* file = std::getenv("KOVA_SERVICE_CA"); file != nullptr && *file != '\0') return file;
+  return std::filesystem::path(g_get_user_data_dir()) / "kova-local-service" / "ca.pem";
+}
+
+shell::Manifest build() {
+  shell::Manifest m;
+  m.product_name = kProductName;
+  m.version = settings::kVersion;
+  m.identifier = settings::kAppIdentifier;
+  m.description = "KOVA Desktop - Social Gaming Platform";
+  m.windows = {main_window_config()};
+  m.csp = content_security_policy();
+  m.permissions = permission_sets();
+  m.http_allow = {std::string(settings::kApiBase) + "/*", std::string("https://*.") + settings::kWebDomain + "/*"};
+  m.deep_link_schemes = {"kova"};
+  m.icon = app_icon();
+  m.assets = embedded_assets();
+  m.extra_ca_file = local_service_ca();
+  return m;
+}
+
+}  // namespace
+
+shell::WindowConfig main_window_config() {
+  shell::WindowConfig w;
+  w.label = kMainWindow;
+  w.page = "index.html";
+  w.title = kProductName;
+  w.width = 1280;
+  w.height = 800;
+  w.min_width = 800;
+  w.min_height = 600;
+  w.decorations = false;
+  w.transparent = true;
+  return w;
+}
+
+const shell::Manifest& product_manifest() {
+  static const shell::Manifest manifest = build();
+  return manifest;
+}
+
+}  // namespace kova

@@ -1,0 +1,95 @@
+#pragma once
+// The GTK 3 + WebKitGTK 4.1 backend of the shell.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/builder.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace kova::shell::gtk {
+
+class Tray;
+class Shortcuts;
+struct NativeWindow;
+
+class GtkShell final : public Shell {
+ public:
+  GtkShell(const Manifest& manifest, const IpcRouter& router, const std::vector<std::string>& page_scripts,
+           WindowEventHandler window_event, std::filesystem::path app_data);
+  ~GtkShell() override;
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  Status create_window(const WindowConfig& config) override;
+  bool has_window(std::string_view label) override;
+  Status show_window(std::string_view label) override;
+  Status hide_window(std::string_view label) override;
+  Status focus_window(std::string_view label) override;
+  Status minimize_window(std::string_view label) override;
+  Status maximize_window(std::string_view label) override;
+  Status unmaximize_window(std::string_view label) override;
+  Result<bool> is_maximized(std::string_view label) override;
+  Result<bool> is_visible(std::string_view label) override;
+  Status start_dragging(std::string_view label) override;
+  Status request_close(std::string_view label) override;
+  std::optional<Monitor> primary_monitor() override;
+  std::vector<std::string> window_labels() override;
+  Result<WindowPlacement> window_placement(std::string_view label) override;
+  Status apply_placement(std::string_view label, const WindowPlacement& placement) override;
+
+  Status emit(std::string_view event, std::string_view payload_json) override;
+
+  Status create_tray(TrayConfig config) override;
+  bool has_tray(std::string_view id) override;
+  Status set_tray_tooltip(std::string_view id, std::string_view tooltip) override;
+  Status set_tray_icon(std::string_view id, const Icon& icon) override;
+
+  Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) override;
+  Status unregister_shortcut(std::string_view accelerator) override;
+
+  Status show_notification(std::string_view title, std::string_view body) override;
+
+  void exit(int code) override;
+
+  // Prepares the web context once the plug-ins have added their page scripts.
+  void start();
+  // Runs the event loop until exit(); returns the exit code.
+  int run_loop(const std::function<void()>& on_started);
+
+  void subscribe(std::string_view label, std::string_view event) override;
+  void unsubscribe(std::string_view label, std::string_view event) override;
+  void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index,
+                    std::string_view bytes) override;
+
+ private:
+  NativeWindow* find(std::string_view label);
+  Status with_window(std::string_view label, const std::function<Status(NativeWindow&)>& action);
+  void on_close_request(const std::string& label);
+  void on_script_message(const std::string& label, const std::string& message, void* reply);
+
+  const Manifest& manifest_;
+  const IpcRouter& router_;
+  const std::vector<std::string>& page_scripts_;
+  WindowEventHandler window_event_;
+  std::filesystem::path app_data_;
+  bool automation_ = false;
+  WebKitWebContext* context_ = nullptr;
+  std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;  // main thread only
+  std::unique_ptr<Tray> tray_;
+  std::unique_ptr<Shortcuts> shortcuts_;
+  std::mutex subscriptions_mutex_;
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> subscriptions_;  // label -> events
+  int exit_code_ = 0;
+  bool loop_running_ = false;
+
+  friend struct Callbacks;
+};
+
+}  // namespace kova::shell::gtk

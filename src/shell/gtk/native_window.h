@@ -1,0 +1,22 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace kova::shell::gtk {
+
+class GtkShell;
+
+// One top-level window with its web view. Lives on the main thread.
+struct NativeWindow {
+  GtkShell* shell = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;  // owned by GTK's toplevel list; destroyed in ~GtkShell
+  WebKitWebView* view = nullptr;
+  JSCContext* script_context = nullptr;  // for building replies to the page
+  int prev_x = 0;  // last position while not maximised
+  int prev_y = 0;
+};
+
+}  // namespace kova::shell::gtk

@@ -1,0 +1,92 @@
+#include "shell/gtk/page_scripts.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kova::shell::gtk {
+namespace {
+
+// Events reach a page through __KOVA_INTERNALS__.emit; channel messages through
+// __KOVA_INTERNALS__.channel, numbered so the page can restore their order.
+constexpr std::string_view kCore = R"JS((() => {
+  if (window.__KOVA__) return;
+  const label = __LABEL__;
+  const post = (message) => window.webkit.messageHandlers.kova.postMessage(message);
+  const invoke = (cmd, args = {}) => post({ cmd, args: JSON.parse(JSON.stringify(args ?? {})) });
+
+  const listeners = new Map();
+  const listen = async (event, handler) => {
+    let handlers = listeners.get(event);
+    if (!handlers) {
+      handlers = new Set();
+      listeners.set(event, handlers);
+      await invoke('plugin:event|listen', { event });
+    }
+    handlers.add(handler);
+    return () => {
+      handlers.delete(handler);
+      if (handlers.size === 0 && listeners.get(event) === handlers) {
+        listeners.delete(event);
+        invoke('plugin:event|unlisten', { event }).catch(() => {});
+      }
+    };
+  };
+
+  const channels = new Map();
+  let nextChannel = 1;
+  class Channel {
+    #id = nextChannel++;
+    #next = 0;
+    #pending = new Map();
+    onmessage = () => {};
+    constructor(onmessage) {
+      if (onmessage) this.onmessage = onmessage;
+      channels.set(this.#id, this);
+    }
+    get id() { return this.#id; }
+    deliver(index, message) {
+      this.#pending.set(index, message);
+      while (this.#pending.has(this.#next)) {
+        const next = this.#pending.get(this.#next);
+        this.#pending.delete(this.#next++);
+        this.onmessage(next);
+      }
+    }
+    close() { channels.delete(this.#id); }
+    toJSON() { return `__CHANNEL__:${this.#id}`; }
+  }
+
+  const decodeBase64 = (text) => {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
+
+  Object.defineProperty(window, '__KOVA_INTERNALS__', {
+    value: Object.freeze({
+      emit(event, payload) {
+        for (const handler of [...(listeners.get(event) ?? [])]) {
+          try { handler({ event, payload }); } catch (error) { console.error(error); }
+        }
+      },
+      channel(id, index, base64) {
+        channels.get(id)?.deliver(index, decodeBase64(base64));
+      },
+    }),
+  });
+  Object.defineProperty(window, '__KOVA__', {
+    value: Object.freeze({ label, invoke, listen, Channel }),
+  });
+
+})();)JS";
+
+}  // namespace
+
+std::string core_script(std::string_view window_label) {
+  std::string script(kCore);
+  const std::string label = nlohmann::json(window_label).dump();
+  script.replace(script.find("__LABEL__"), 9, label);
+  return script;
+}
+
+}  // namespace kova::shell::gtk

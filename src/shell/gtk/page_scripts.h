@@ -1,0 +1,12 @@
+#pragma once
+// Scripts the shell injects into every page at document start. They are exempt
+// from the page's content security policy, but their hashes are listed in it.
+#include <string>
+#include <string_view>
+
+namespace kova::shell::gtk {
+
+// window.__KOVA__: invoke(cmd, args), listen(event, handler), Channel, label.
+std::string core_script(std::string_view window_label);
+
+}  // namespace kova::shell::gtk

@@ -1,0 +1,62 @@
+#include "shell/ipc.h"
+
+namespace kova::shell {
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+// "plugin:window|hide" -> "window:hide"
+std::string permission_for(std::string_view command) {
+  std::string p(command.substr(kPluginPrefix.size()));
+  const auto bar = p.find('|');
+  if (bar != std::string::npos) p[bar] = ':';
+  return p;
+}
+
+}  // namespace
+
+void IpcRouter::add_command(std::string name, CommandHandler handler) {
+  commands_.insert_or_assign(std::move(name), std::move(handler));
+}
+
+void IpcRouter::add_operation(std::string_view plugin, std::string_view op, OperationHandler handler) {
+  operations_.insert_or_assign(std::string(kPluginPrefix) + std::string(plugin) + "|" + std::string(op),
+                               std::move(handler));
+}
+
+void IpcRouter::dispatch(std::string_view window, std::string_view message, Reply reply) const {
+  auto parsed = nlohmann::json::parse(message, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return reply(fail("IPC message must be a JSON object"));
+  const auto cmd = parsed.find("cmd");
+  if (cmd == parsed.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+    return reply(fail("IPC message names no command"));
+  }
+  Call call{std::string(window), cmd->get<std::string>(), nlohmann::json::object()};
+  if (const auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) {
+    if (!args->is_object()) return reply(fail("arguments of command `" + call.command + "` must be a JSON object"));
+    call.args = std::move(*args);
+  }
+
+  if (const auto command = commands_.find(call.command); command != commands_.end()) {
+    const CommandHandler& handler = command->second;
+    run_in_worker_([&handler, call = std::move(call), reply = std::move(reply)] {
+      reply(handler(Args(call.args, call.command)));
+    });
+    return;
+  }
+  run_operation(std::move(call), std::move(reply));
+}
+
+void IpcRouter::run_operation(Call call, Reply reply) const {
+  const auto op = operations_.find(call.command);
+  if (!call.command.starts_with(kPluginPrefix) || op == operations_.end()) {
+    return reply(fail("command " + call.command + " not found"));
+  }
+  const std::string permission = permission_for(call.command);
+  if (!permissions_.allows(call.window, permission)) {
+    return reply(fail(permission + " not allowed for window \"" + call.window + "\""));
+  }
+  op->second(call, std::move(reply));
+}
+
+}  // namespace kova::shell

@@ -1,0 +1,33 @@
+#pragma once
+// What the shell needs to turn the program into a running application; the
+// product's own values are in src/manifest/.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shell/assets.h"
+#include "shell/csp.h"
+#include "shell/permissions.h"
+#include "shell/shell.h"
+
+namespace kova::shell {
+
+struct Manifest {
+  std::string product_name;
+  std::string version;
+  std::string identifier;  // names the per-user folders
+  std::string description;
+  std::vector<WindowConfig> windows;  // created when the event loop starts
+  std::vector<CspDirective> csp;
+  Permissions permissions;
+  std::vector<std::string> http_allow;  // URL patterns, "*" matches any text
+  std::vector<std::string> deep_link_schemes;
+  Icon icon;
+  std::span<const Asset> assets;
+  // Certificate authority trusted besides the system's (the local service's).
+  std::optional<std::filesystem::path> extra_ca_file;
+};
+
+}  // namespace kova::shell

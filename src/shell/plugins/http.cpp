@@ -1,0 +1,232 @@
+// HTTP client for pages (libsoup 3 on the main loop): fetch prepares a
+// request, fetch_send sends it and answers the response head, fetch_read_body
+// streams the body over a page channel, fetch_cancel abandons it. Only the
+// manifest's destinations may be reached.
+#include <libsoup/soup.h>
+
+#include <map>
+#include <memory>
+
+#include "shell/core_operations.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/http_scope.h"
+#include "shell/plugins/plugins.h"
+
+namespace kova::shell {
+namespace {
+
+using gtk::GObjectPtr;
+
+struct Request {
+  GObjectPtr<SoupMessage> message;
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+  GObjectPtr<GInputStream> body;
+};
+
+struct HttpClient {
+  HttpClient(Shell& s, std::vector<std::string> a) : shell(s), allowed(std::move(a)) {}
+
+  Shell& shell;
+  std::vector<std::string> allowed;
+  GObjectPtr<SoupSession> session{soup_session_new()};
+  GObjectPtr<GTlsDatabase> extra_ca;
+  std::map<std::uint64_t, std::shared_ptr<Request>> requests;
+  std::uint64_t next_rid = 1;
+
+  std::shared_ptr<Request> find(const Args& args, Reply& reply) {
+    auto rid = args.u64("rid");
+    if (!rid) {
+      reply(fail(rid.error()));
+      return nullptr;
+    }
+    const auto it = requests.find(*rid);
+    if (it == requests.end()) {
+      reply(fail("unknown request " + std::to_string(*rid)));
+      return nullptr;
+    }
+    return it->second;
+  }
+};
+
+// The local service's own authority is trusted besides the system's.
+gboolean accept_certificate(SoupMessage* message, GTlsCertificate* certificate, GTlsCertificateFlags, gpointer data) {
+  auto* client = static_cast<HttpClient*>(data);
+  if (!client->extra_ca) return FALSE;
+  GUri* uri = soup_message_get_uri(message);
+  GSocketConnectable* identity = g_network_address_new(g_uri_get_host(uri), static_cast<guint16>(g_uri_get_port(uri)));
+  const GTlsCertificateFlags errors = g_tls_database_verify_chain(
+      client->extra_ca.get(), certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity, nullptr,
+      G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
+  g_object_unref(identity);
+  return errors == 0;
+}
+
+Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
+  auto config = args.value("clientConfig");
+  if (!config) return fail(config.error());
+  const Args fields(**config, "plugin:http|fetch");
+  auto method = fields.string("method");
+  if (!method) return fail(method.error());
+  auto url = fields.string("url");
+  if (!url) return fail(url.error());
+  if (!url_allowed(client.allowed, *url)) return fail("url not allowed on the configured scope: " + *url);
+
+  auto request = std::make_shared<Request>();
+  request->message = GObjectPtr<SoupMessage>(soup_message_new(method->c_str(), url->c_str()));
+  if (!request->message) return fail("invalid request: " + *method + " " + *url);
+  SoupMessage* message = request->message.get();
+  SoupMessageHeaders* headers = soup_message_get_request_headers(message);
+  if (const auto* list = fields.find("headers"); list != nullptr && list->is_array()) {
+    for (const auto& pair : *list) {
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+        return fail("headers must be [name, value] pairs of strings");
+      }
+      soup_message_headers_append(headers, pair[0].get_ref<const std::string&>().c_str(),
+                                  pair[1].get_ref<const std::string&>().c_str());
+    }
+  }
+  if (const auto* data = fields.find("data"); data != nullptr && data->is_array()) {
+    std::string bytes;
+    bytes.reserve(data->size());
+    for (const auto& byte : *data) {
+      if (!byte.is_number_unsigned() || byte.get<unsigned>() > 255) return fail("data must be a list of bytes");
+      bytes += static_cast<char>(byte.get<unsigned>());
+    }
+    GBytes* body = g_bytes_new(bytes.data(), bytes.size());
+    soup_message_set_request_body_from_bytes(message, soup_message_headers_get_content_type(headers, nullptr), body);
+    g_bytes_unref(body);
+  }
+  if (const auto* max = fields.find("maxRedirections"); max != nullptr && max->is_number() && max->get<double>() == 0) {
+    soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+  }
+  g_signal_connect(message, "accept-certificate", G_CALLBACK(accept_certificate), &client);
+  const std::uint64_t rid = client.next_rid++;
+  client.requests.emplace(rid, std::move(request));
+  return nlohmann::json(rid);
+}
+
+nlohmann::json response_head(SoupMessage* message, std::uint64_t rid) {
+  nlohmann::json headers = nlohmann::json::array();
+  soup_message_headers_foreach(
+      soup_message_get_response_headers(message),
+      [](const char* name, const char* value, gpointer data) {
+        static_cast<nlohmann::json*>(data)->push_back({name, value});
+      },
+      &headers);
+  char* url = g_uri_to_string(soup_message_get_uri(message));
+  const char* reason = soup_message_get_reason_phrase(message);
+  nlohmann::json head{{"status", soup_message_get_status(message)},
+                      {"statusText", reason != nullptr ? reason : ""},
+                      {"url", url},
+                      {"headers", std::move(headers)},
+                      {"rid", rid}};
+  g_free(url);
+  return head;
+}
+
+struct SendState {
+  HttpClient* client;
+  std::uint64_t rid;
+  std::shared_ptr<Request> request;
+  Reply reply;
+};
+
+void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<SendState> state(static_cast<SendState*>(data));
+  GError* error = nullptr;
+  GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+  if (body == nullptr) {
+    state->client->requests.erase(state->rid);
+    state->reply(fail(error->message));
+    g_error_free(error);
+    return;
+  }
+  state->request->body = GObjectPtr<GInputStream>(body);
+  state->reply(response_head(state->request->message.get(), state->rid));
+}
+
+struct ReadState {
+  HttpClient* client;
+  std::uint64_t rid;
+  std::shared_ptr<Request> request;
+  std::string window;
+  std::uint64_t channel;
+  std::uint64_t index = 0;
+  Reply reply;
+};
+
+void read_next(std::unique_ptr<ReadState> state);
+
+void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ReadState> state(static_cast<ReadState*>(data));
+  GError* error = nullptr;
+  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+  if (chunk == nullptr) {
+    state->client->requests.erase(state->rid);
+    state->reply(fail(error->message));
+    g_error_free(error);
+    return;
+  }
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+  std::string message(bytes != nullptr ? bytes : "", size);
+  g_bytes_unref(chunk);
+  // The last byte flags the message: 1 ends the body, 0 carries a chunk.
+  const bool ended = size == 0;
+  message += ended ? '\x01' : '\x00';
+  state->client->shell.send_channel(state->window, state->channel, state->index++, message);
+  if (!ended) return read_next(std::move(state));
+  state->client->requests.erase(state->rid);
+  state->reply(nlohmann::json(nullptr));
+}
+
+void read_next(std::unique_ptr<ReadState> state) {
+  GInputStream* body = state->request->body.get();
+  GCancellable* cancellable = state->request->cancellable.get();
+  g_input_stream_read_bytes_async(body, 64 * 1024, G_PRIORITY_DEFAULT, cancellable, on_read, state.release());
+}
+
+}  // namespace
+
+PluginInit http_plugin() {
+  return [](PluginContext& ctx) -> Status {
+    auto* client = new HttpClient(ctx.shell, ctx.manifest.http_allow);  // lives as long as the process
+    if (ctx.manifest.extra_ca_file && std::filesystem::exists(*ctx.manifest.extra_ca_file)) {
+      client->extra_ca = GObjectPtr<GTlsDatabase>(g_tls_file_database_new(ctx.manifest.extra_ca_file->c_str(), nullptr));
+    }
+    auto& router = ctx.router;
+    router.add_operation("http", "fetch", [client](const Call& call, Reply reply) {
+      reply(start_request(*client, Args(call.args, call.command)));
+    });
+    router.add_operation("http", "fetch_send", [client](const Call& call, Reply reply) {
+      const Args args(call.args, call.command);
+      auto request = client->find(args, reply);
+      if (!request) return;
+      auto* state = new SendState{client, *args.u64("rid"), request, std::move(reply)};
+      soup_session_send_async(client->session.get(), request->message.get(), G_PRIORITY_DEFAULT,
+                              request->cancellable.get(), on_sent, state);
+    });
+    router.add_operation("http", "fetch_read_body", [client](const Call& call, Reply reply) {
+      const Args args(call.args, call.command);
+      auto request = client->find(args, reply);
+      if (!request) return;
+      const auto* channel_arg = args.find("streamChannel");
+      const auto channel = channel_arg != nullptr ? channel_id(*channel_arg) : std::nullopt;
+      if (!channel) return reply(args.invalid("streamChannel", "expected a channel"));
+      if (!request->body) return reply(fail("the request has not been sent"));
+      read_next(std::make_unique<ReadState>(
+          ReadState{client, *args.u64("rid"), request, call.window, *channel, 0, std::move(reply)}));
+    });
+    router.add_operation("http", "fetch_cancel", [client](const Call& call, Reply reply) {
+      const Args args(call.args, call.command);
+      auto request = client->find(args, reply);
+      if (!request) return;
+      g_cancellable_cancel(request->cancellable.get());
+      client->requests.erase(*args.u64("rid"));
+      reply(nlohmann::json(nullptr));
+    });
+    return {};
+  };
+}
+
+}  // namespace kova::shell

@@ -1,0 +1,129 @@
+#pragma once
+// The window shell the host's own code is written against. The GTK + WebKitGTK
+// backend lives in gtk/; unit tests use an in-memory fake. Windows are named by
+// label. Every operation may be called from any thread: backends carry it to
+// the main thread and hand the result back.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/plugins/window_state.h"
+#include "shell/result.h"
+
+namespace kova::shell {
+
+struct WindowConfig {
+  std::string label;
+  std::string page;  // path in the asset table, e.g. "index.html"
+  std::string title;
+  double width = 800;  // logical pixels
+  double height = 600;
+  double min_width = 0;
+  double min_height = 0;
+  std::optional<int> x;  // logical pixels; absent means centred
+  std::optional<int> y;
+  bool resizable = true;
+  bool decorations = true;
+  bool transparent = false;
+  bool always_on_top = false;
+  bool focused = true;
+  bool visible = true;
+  bool skip_taskbar = false;
+};
+
+struct Monitor {
+  int width = 0;  // physical pixels
+  int height = 0;
+  double scale = 1.0;
+};
+
+struct Icon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+};
+
+struct TrayMenuItem {
+  std::string id;  // empty: a separator
+  std::string text;
+};
+
+enum class MouseButton { left, right, middle };
+enum class ButtonState { up, down };
+
+struct TrayEvent {
+  enum class Kind { click, double_click, enter, move, leave } kind = Kind::click;
+  MouseButton button = MouseButton::left;
+  ButtonState state = ButtonState::up;
+};
+
+struct TrayConfig {
+  std::string id;
+  Icon icon;
+  std::string tooltip;
+  std::vector<TrayMenuItem> menu;
+  bool menu_on_left_click = false;
+  std::function<void(std::string_view item_id)> on_menu_item;
+  std::function<void(const TrayEvent&)> on_icon_event;
+};
+
+enum class ShortcutState { pressed, released };
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // Windows.
+  virtual Status create_window(const WindowConfig& config) = 0;
+  virtual bool has_window(std::string_view label) = 0;
+  virtual Status show_window(std::string_view label) = 0;
+  virtual Status hide_window(std::string_view label) = 0;
+  virtual Status focus_window(std::string_view label) = 0;
+  virtual Status minimize_window(std::string_view label) = 0;
+  virtual Status maximize_window(std::string_view label) = 0;
+  virtual Status unmaximize_window(std::string_view label) = 0;
+  virtual Result<bool> is_maximized(std::string_view label) = 0;
+  virtual Result<bool> is_visible(std::string_view label) = 0;
+  virtual Status start_dragging(std::string_view label) = 0;
+  // Delivers a close request to the window-event handler, which may cancel it.
+  virtual Status request_close(std::string_view label) = 0;
+  virtual std::optional<Monitor> primary_monitor() = 0;
+  virtual std::vector<std::string> window_labels() = 0;
+  virtual Result<WindowPlacement> window_placement(std::string_view label) = 0;
+  virtual Status apply_placement(std::string_view label, const WindowPlacement& placement) = 0;
+
+  // Broadcasts an event (payload: JSON text) to every page that subscribed to it.
+  virtual Status emit(std::string_view event, std::string_view payload_json) = 0;
+  virtual void subscribe(std::string_view label, std::string_view event) = 0;
+  virtual void unsubscribe(std::string_view label, std::string_view event) = 0;
+  // Sends one numbered message of a page channel (see the page's Channel).
+  virtual void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index,
+                            std::string_view bytes) = 0;
+
+  // Tray icon.
+  virtual Status create_tray(TrayConfig config) = 0;
+  virtual bool has_tray(std::string_view id) = 0;
+  virtual Status set_tray_tooltip(std::string_view id, std::string_view tooltip) = 0;
+  virtual Status set_tray_icon(std::string_view id, const Icon& icon) = 0;
+
+  // Global shortcuts ("Ctrl+Shift+L").
+  virtual Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) = 0;
+  virtual Status unregister_shortcut(std::string_view accelerator) = 0;
+
+  virtual Status show_notification(std::string_view title, std::string_view body) = 0;
+
+  // Ends the event loop; the process exits with the code after saving state.
+  virtual void exit(int code) = 0;
+};
+
+// Shows a window, then gives it the input focus; failures of either step are
+// ignored and the second step runs even when the first failed.
+inline void show_and_focus(Shell& shell, std::string_view label) {
+  (void)shell.show_window(label);
+  (void)shell.focus_window(label);
+}
+
+}  // namespace kova::shell
