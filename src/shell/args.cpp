@@ -41,6 +41,7 @@ Result<std::uint64_t> Args::u64(std::string_view key) const {
   if (!v) return fail(v.error());
   const auto& j = **v;
   if (j.is_number_unsigned()) return j.get<std::uint64_t>();
+  if (j.is_number_integer() && j.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(j.get<std::int64_t>());
   if (j.is_number_float()) {
     // JavaScript sends whole numbers like 3 as integers, but 3.0 may arrive as a float.
     const double d = j.get<double>();

@@ -13,6 +13,7 @@ std::string base64(const unsigned char* bytes, std::size_t size) {
 }
 
 std::string random_nonce() {
+  [[maybe_unused]] static const bool ready = sodium_init() >= 0;
   unsigned char bytes[16];
   randombytes_buf(bytes, sizeof bytes);
   return base64(bytes, sizeof bytes);

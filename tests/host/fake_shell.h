@@ -1,0 +1,118 @@
+#pragma once
+// An in-memory shell for unit tests of host logic: windows are records, events
+// and notifications are captured, failures can be injected.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace kova::testing {
+
+struct FakeWindow {
+  shell::WindowConfig config;
+  bool visible = false;
+  bool focused = false;
+  bool minimized = false;
+  bool maximized = false;
+};
+
+class FakeShell : public shell::Shell {
+ public:
+  std::map<std::string, FakeWindow, std::less<>> windows;
+  std::vector<std::pair<std::string, std::string>> events;  // (event, payload JSON)
+  std::map<std::string, std::vector<std::string>, std::less<>> subscriptions;
+  std::vector<std::pair<std::string, std::string>> notifications;
+  std::optional<shell::Monitor> monitor = shell::Monitor{1920, 1080, 1.0};
+  std::optional<shell::TrayConfig> tray;
+  std::map<std::string, std::function<void(shell::ShortcutState)>, std::less<>> shortcuts;
+  std::vector<std::string> held_shortcuts;  // registration fails for these
+  std::optional<int> exit_code;
+
+  Status create_window(const shell::WindowConfig& c) override {
+    if (windows.contains(c.label)) return fail("a window labelled \"" + c.label + "\" already exists");
+    windows[c.label] = FakeWindow{c, c.visible, c.visible && c.focused};
+    return {};
+  }
+  bool has_window(std::string_view label) override { return windows.contains(label); }
+  Status show_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.visible = true; w.minimized = false; }); }
+  Status hide_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.visible = false; w.focused = false; }); }
+  Status focus_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.focused = true; }); }
+  Status minimize_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.minimized = true; }); }
+  Status maximize_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.maximized = true; }); }
+  Status unmaximize_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.maximized = false; }); }
+  Result<bool> is_maximized(std::string_view l) override {
+    auto it = windows.find(l);
+    if (it == windows.end()) return fail("window not found");
+    return it->second.maximized;
+  }
+  Result<bool> is_visible(std::string_view l) override {
+    auto it = windows.find(l);
+    if (it == windows.end()) return fail("window not found");
+    return it->second.visible;
+  }
+  Status start_dragging(std::string_view l) override { return with(l, [](FakeWindow&) {}); }
+  Status request_close(std::string_view l) override { return with(l, [](FakeWindow&) {}); }
+  std::optional<shell::Monitor> primary_monitor() override { return monitor; }
+  std::vector<std::string> window_labels() override {
+    std::vector<std::string> labels;
+    for (const auto& [label, w] : windows) labels.push_back(label);
+    return labels;
+  }
+  Result<shell::WindowPlacement> window_placement(std::string_view l) override {
+    if (!windows.contains(l)) return fail("window not found");
+    return shell::WindowPlacement{};
+  }
+  Status apply_placement(std::string_view l, const shell::WindowPlacement&) override { return with(l, [](FakeWindow&) {}); }
+
+  Status emit(std::string_view event, std::string_view payload) override {
+    events.emplace_back(event, payload);
+    return {};
+  }
+  void subscribe(std::string_view label, std::string_view event) override {
+    subscriptions[std::string(label)].emplace_back(event);
+  }
+  void unsubscribe(std::string_view, std::string_view) override {}
+  void send_channel(std::string_view, std::uint64_t, std::uint64_t, std::string_view) override {}
+
+  Status create_tray(shell::TrayConfig config) override {
+    tray = std::move(config);
+    return {};
+  }
+  bool has_tray(std::string_view id) override { return tray && tray->id == id; }
+  Status set_tray_tooltip(std::string_view, std::string_view tooltip) override {
+    tray->tooltip = std::string(tooltip);
+    return {};
+  }
+  Status set_tray_icon(std::string_view, const shell::Icon& icon) override {
+    tray->icon = icon;
+    return {};
+  }
+  Status register_shortcut(std::string_view accel, std::function<void(shell::ShortcutState)> handler) override {
+    for (const auto& held : held_shortcuts) {
+      if (held == accel) return fail(std::string(accel) + " is held by another program");
+    }
+    shortcuts[std::string(accel)] = std::move(handler);
+    return {};
+  }
+  Status unregister_shortcut(std::string_view accel) override {
+    if (shortcuts.erase(std::string(accel)) == 0) return fail("not registered");
+    return {};
+  }
+  Status show_notification(std::string_view title, std::string_view body) override {
+    notifications.emplace_back(title, body);
+    return {};
+  }
+  void exit(int code) override { exit_code = code; }
+
+ private:
+  template <typename F>
+  Status with(std::string_view label, F change) {
+    auto it = windows.find(label);
+    if (it == windows.end()) return fail("window not found: " + std::string(label));
+    change(it->second);
+    return {};
+  }
+};
+
+}  // namespace kova::testing
