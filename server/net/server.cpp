@@ -71,6 +71,10 @@ Server::~Server() = default;
 
 uint16_t Server::port() const { return impl_->acceptor.local_endpoint().port(); }
 
+void Server::allow_origins(std::vector<std::string> origins) {
+  impl_->state.config.allowed_origins = std::move(origins);
+}
+
 StreamSink& Server::streams() { return *impl_; }
 
 void Server::run(bool stop_on_signals) {

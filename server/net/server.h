@@ -31,6 +31,8 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   uint16_t port() const;
+  // Pages of these origins may open streams and call routes; known only once the port is.
+  void allow_origins(std::vector<std::string> origins);
   StreamSink& streams();
   // Serves until stop() or, when asked, SIGINT/SIGTERM.
   void run(bool stop_on_signals);

@@ -1,0 +1,113 @@
+// kova-server: the local platform service.
+#include <sodium.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "net/server.h"
+#include "options.h"
+#include "outbox.h"
+#include "routes/context.h"
+#include "seed/demo.h"
+#include "service.h"
+#include "store/database.h"
+#include "store/ids.h"
+#include "store/migrations.h"
+#include "streams/hub.h"
+#include "tls/certificates.h"
+
+namespace {
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string environment(const char* name, const char* fallback = "") {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+kova::routes::Settings settings_from_environment() {
+  kova::routes::Settings settings;
+  settings.calls.url = environment("KOVA_LIVEKIT_URL", "ws://127.0.0.1:7880");
+  settings.calls.api_key = environment("KOVA_LIVEKIT_API_KEY");
+  settings.calls.api_secret = environment("KOVA_LIVEKIT_API_SECRET");
+  return settings;
+}
+
+std::optional<std::string> demo_password() {
+  auto password = environment("KOVA_DEMO_PASSWORD");
+  if (password.empty()) return std::nullopt;
+  return password;
+}
+
+void seed(kova::routes::Context& ctx) {
+  const auto password = demo_password();
+  if (password && (password->size() < 10 || password->size() > 50)) {
+    throw std::runtime_error("KOVA_DEMO_PASSWORD must be 10 to 50 characters long");
+  }
+  if (kova::seed::load_demo_data(ctx, password)) {
+    std::cout << "Demo data loaded: sign in as nova@demo.test (or pixel, rune, juno, ember, sable @demo.test)"
+              << std::endl;
+  } else {
+    std::cout << "Demo data not loaded: the database already holds users" << std::endl;
+  }
+}
+
+int run(const kova::Options& options) {
+  std::filesystem::create_directories(options.data_dir);
+  std::filesystem::permissions(options.data_dir, std::filesystem::perms::owner_all);
+  const auto certificates = kova::tls::ensure_certificates(options.data_dir);
+  kova::store::Database db(options.data_dir / "kova.db");
+  kova::store::migrate(db);
+  kova::store::IdGenerator ids(db);
+  kova::Outbox outbox(options.data_dir / "outbox.jsonl");
+  kova::streams::Hub hub;
+  kova::routes::Context ctx{db, ids, outbox, hub, settings_from_environment(), now_ms};
+  if (options.seed_demo) seed(ctx);
+
+  kova::Service service(ctx);
+  kova::net::ServerConfig config;
+  config.port = options.port;
+  config.certificate_chain = certificates.chain;
+  config.private_key = certificates.private_key;
+  config.ui_root = options.ui_dir;
+  kova::net::Server server(config, service);
+  const auto port = std::to_string(server.port());
+  server.allow_origins({"https://127.0.0.1:" + port, "https://localhost:" + port, "kova-app://localhost"});
+  hub.attach(server.streams());
+
+  std::cout << "KOVA local service listening on https://127.0.0.1:" << port << "\n"
+            << "Certificate authority: " << certificates.authority.string() << "\n"
+            << "Outbox (sign-in codes): " << outbox.file().string() << std::endl;
+  server.run(true);
+  std::cout << "KOVA local service stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = kova::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::cerr << "kova-server: " << *error << "\n" << kova::usage();
+    return 2;
+  }
+  const auto& options = std::get<kova::Options>(parsed);
+  if (options.help) {
+    std::cout << kova::usage();
+    return 0;
+  }
+  if (sodium_init() < 0) {
+    std::cerr << "kova-server: libsodium cannot start\n";
+    return 1;
+  }
+  try {
+    return run(options);
+  } catch (const std::exception& error) {
+    std::cerr << "kova-server: " << error.what() << "\n";
+    return 1;
+  }
+}

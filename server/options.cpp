@@ -1,0 +1,63 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace kova {
+namespace {
+
+std::optional<uint16_t> parse_port(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+std::filesystem::path default_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "kova-local-service";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / ".local" / "share" / "kova-local-service";
+}
+
+std::string usage() {
+  return "usage: kova-server [--data DIR] [--port PORT] [--ui DIR] [--seed demo]\n"
+         "  --data DIR    database, certificates and outbox (default: " +
+         default_data_dir().string() +
+         ")\n"
+         "  --port PORT   port on 127.0.0.1 (default 8443; 0 lets the system choose)\n"
+         "  --ui DIR      also serve the built interface from DIR\n"
+         "  --seed demo   load the demo community into a new database\n";
+}
+
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
+  Options options;
+  options.data_dir = default_data_dir();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const auto& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return "missing value after " + arg;
+    const auto& value = args[++i];
+    if (arg == "--data") {
+      options.data_dir = value;
+    } else if (arg == "--port") {
+      const auto port = parse_port(value);
+      if (!port) return "not a port: " + value;
+      options.port = *port;
+    } else if (arg == "--ui") {
+      options.ui_dir = value;
+    } else if (arg == "--seed") {
+      if (value != "demo") return "unknown seed: " + value + " (only \"demo\" exists)";
+      options.seed_demo = true;
+    } else {
+      return "unknown option: " + arg;
+    }
+  }
+  return options;
+}
+
+}  // namespace kova

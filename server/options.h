@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kova {
+
+struct Options {
+  std::filesystem::path data_dir;
+  uint16_t port = 8443;
+  std::optional<std::filesystem::path> ui_dir;
+  bool seed_demo = false;
+  bool help = false;
+};
+
+// The command line, or the text of what is wrong with it.
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);
+std::string usage();
+// ${XDG_DATA_HOME:-$HOME/.local/share}/kova-local-service
+std::filesystem::path default_data_dir();
+
+}  // namespace kova

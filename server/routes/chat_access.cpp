@@ -1,0 +1,26 @@
+#include "routes/chat_access.h"
+
+#include "routes/route_error.h"
+#include "store/groups.h"
+
+namespace kova::routes {
+
+store::ChatRow readable_chat(Context& ctx, int64_t chat_id, int64_t user) {
+  auto chat = store::find_chat(ctx.db, chat_id);
+  if (!chat || chat->deleted) fail(404);
+  const bool member = chat->group_id ? store::find_group_membership(ctx.db, *chat->group_id, user).has_value()
+                                     : store::is_chat_member(ctx.db, chat->id, user);
+  if (!member) fail(403);
+  return *chat;
+}
+
+std::vector<int64_t> chat_audience(Context& ctx, const store::ChatRow& chat) {
+  if (chat.group_id) return store::group_member_ids(ctx.db, *chat.group_id);
+  return store::chat_member_ids(ctx.db, chat.id);
+}
+
+void publish_chat_event(Context& ctx, const store::ChatRow& chat, const codec::Value& event) {
+  ctx.hub.publish(streams::Stream::chat_events, chat_audience(ctx, chat), event);
+}
+
+}  // namespace kova::routes

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codec/value.h"
+#include "net/application.h"
+#include "outbox.h"
+#include "store/database.h"
+#include "store/ids.h"
+#include "streams/hub.h"
+
+namespace kova::routes {
+
+// Settings of the conferencing service that call tokens are made for.
+struct CallSettings {
+  std::string url;
+  std::string api_key;
+  std::string api_secret;
+};
+
+struct Settings {
+  CallSettings calls;
+  int64_t session_lifetime_ms = 30LL * 24 * 60 * 60 * 1000;
+};
+
+// What every route works with.
+struct Context {
+  store::Database& db;
+  store::IdGenerator& ids;
+  Outbox& outbox;
+  streams::Hub& hub;
+  Settings settings;
+  std::function<int64_t()> clock;
+
+  int64_t now() const { return clock(); }
+  int64_t new_id() { return ids.next(now()); }
+};
+
+// One call of a route: the decoded request and who made it.
+struct RouteCall {
+  const codec::Value& request;
+  std::optional<int64_t> signed_in_user;
+  std::optional<std::string> session_hash;
+  const net::Request& http;
+
+  // The signed-in user; routes that need one are only called with one.
+  int64_t user() const { return *signed_in_user; }
+};
+
+struct RouteReply {
+  std::optional<codec::Value> body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+}  // namespace kova::routes

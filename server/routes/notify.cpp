@@ -1,0 +1,30 @@
+#include "routes/notify.h"
+
+#include "routes/records.h"
+
+namespace kova::routes {
+
+store::NotificationRow store_notification(Context& ctx, NotificationDraft draft) {
+  store::NotificationRow row;
+  row.id = ctx.new_id();
+  row.user = draft.user;
+  row.title = std::move(draft.title);
+  row.body = std::move(draft.body);
+  row.icon = std::move(draft.icon);
+  row.href = std::move(draft.href);
+  row.posted = ctx.now();
+  store::insert_notification(ctx.db, row);
+  return row;
+}
+
+void publish_notifications(Context& ctx, const std::vector<store::NotificationRow>& notifications) {
+  for (const auto& notification : notifications) {
+    ctx.hub.publish(streams::Stream::notifications, {notification.user}, notification_record(notification));
+  }
+}
+
+std::string profile_path(int64_t user) { return "/profile#" + std::to_string(user); }
+
+std::string chat_path(int64_t chat) { return "/messages/" + std::to_string(chat); }
+
+}  // namespace kova::routes

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "routes/context.h"
+#include "store/notifications.h"
+
+// Notifications that one user's action sends another. They are stored with
+// the action's own transaction and pushed to listeners once it is committed.
+namespace kova::routes {
+
+struct NotificationDraft {
+  int64_t user;
+  std::string title;  // 5 to 50 characters
+  std::string body;   // at most 1000 characters
+  std::string icon;   // a path of the platform's web address
+  std::optional<std::string> href;
+};
+
+store::NotificationRow store_notification(Context& ctx, NotificationDraft draft);
+void publish_notifications(Context& ctx, const std::vector<store::NotificationRow>& notifications);
+
+// The in-app paths notifications lead to.
+std::string profile_path(int64_t user);
+std::string chat_path(int64_t chat);
+
+}  // namespace kova::routes

@@ -1,0 +1,209 @@
+#include "seed/demo.h"
+
+#include <array>
+#include <map>
+
+#include "auth/secrets.h"
+#include "store/chats.h"
+#include "store/groups.h"
+#include "store/notifications.h"
+#include "store/social.h"
+#include "store/users.h"
+
+namespace kova::seed {
+namespace {
+
+constexpr int64_t kMinute = 60 * 1000;
+constexpr int64_t kDay = 24 * 60 * kMinute;
+
+struct DemoUser {
+  const char* username;
+  const char* name;
+  const char* color;
+  const char* bio;
+  int64_t points;
+};
+
+constexpr std::array<DemoUser, 6> kUsers = {{
+    {"nova", "Nova Reyes", "7C5CFF", "Speedrunner. Collector of weird glitches.", 1800},
+    {"pixel", "Pixel Park", "FF6B6B", "Pixel art and puzzle games.", 640},
+    {"rune", "Rune Halvorsen", "2EC4B6", "Strategy nerd. Ask me about openings.", 4900},
+    {"juno", "Juno Alvarez", "FFB627", "Co-op or nothing.", 260},
+    {"ember", "Ember Okafor", "FF8C42", "Streams on weekends.", 120},
+    {"sable", "Sable Ito", "4D96FF", "Quiet lurker, loud in voice chat.", 35},
+}};
+
+struct Seeder {
+  routes::Context& ctx;
+  int64_t now;
+  std::map<std::string, int64_t> ids;
+
+  int64_t at(int64_t minutes_ago) const { return now - minutes_ago * kMinute; }
+  int64_t user(const std::string& username) const { return ids.at(username); }
+
+  void add_users(const std::optional<std::string>& password) {
+    const auto hash = password ? std::optional(auth::hash_password(*password)) : std::nullopt;
+    for (const auto& demo : kUsers) {
+      store::UserRow row;
+      row.id = ctx.new_id();
+      row.email = std::string(demo.username) + "@demo.test";
+      row.username = row.slug = demo.username;
+      row.name = demo.name;
+      row.bio = demo.bio;
+      row.chat_color = demo.color;
+      row.password_hash = hash;
+      row.points = demo.points;
+      row.joined = row.created = row.last_super = now - 90 * kDay;
+      row.last_login = now - kDay;
+      store::insert_user(ctx.db, row);
+      ids[demo.username] = row.id;
+    }
+  }
+
+  void befriend(const std::string& a, const std::string& b, int64_t minutes_ago) {
+    store::insert_friend_request(ctx.db, ctx.new_id(), user(a), user(b), at(minutes_ago));
+    store::accept_friendship(ctx.db, store::find_friendship(ctx.db, user(a), user(b))->id, at(minutes_ago - 5));
+  }
+
+  void add_people() {
+    befriend("nova", "pixel", 40000);
+    befriend("nova", "rune", 30000);
+    befriend("pixel", "juno", 20000);
+    befriend("rune", "sable", 15000);
+    store::insert_friend_request(ctx.db, ctx.new_id(), user("ember"), user("nova"), at(90));
+    const std::array<std::pair<const char*, const char*>, 8> follows = {{{"nova", "rune"},
+                                                                         {"pixel", "nova"},
+                                                                         {"rune", "nova"},
+                                                                         {"juno", "nova"},
+                                                                         {"ember", "nova"},
+                                                                         {"sable", "rune"},
+                                                                         {"juno", "pixel"},
+                                                                         {"nova", "ember"}}};
+    for (const auto& [follower, followee] : follows) store::insert_follow(ctx.db, user(follower), user(followee), at(20000));
+  }
+
+  void say(const store::ChatRow& chat, const std::string& author, const char* content, int64_t minutes_ago) {
+    store::MessageRow message;
+    message.id = ctx.new_id();
+    message.chat = chat.id;
+    message.author = user(author);
+    message.content = content;
+    message.created = at(minutes_ago);
+    store::insert_message(ctx.db, message);
+    store::set_last_message(ctx.db, chat.id, message.created, content);
+    store::mark_read(ctx.db, chat.id, message.author, message.id, message.created);
+  }
+
+  store::ChatRow direct_chat(const std::string& a, const std::string& b, int64_t minutes_ago) {
+    store::ChatRow chat;
+    chat.id = ctx.new_id();
+    chat.type = "dm";
+    chat.creator = user(a);
+    chat.created = at(minutes_ago);
+    store::insert_direct_chat(ctx.db, chat, user(a), user(b));
+    return chat;
+  }
+
+  void add_direct_chats() {
+    const auto nova_pixel = direct_chat("nova", "pixel", 3000);
+    say(nova_pixel, "pixel", "did you see the new tile set?", 2990);
+    say(nova_pixel, "nova", "the one with the lava caves? it looks amazing", 2985);
+    say(nova_pixel, "pixel", "yes!! I already drew a level with it", 2980);
+    say(nova_pixel, "nova", "send it over, I want to try a run tonight", 2970);
+    say(nova_pixel, "pixel", "here it is, be gentle with the third jump", 45);
+    say(nova_pixel, "pixel", "it is harder than it looks", 44);
+    const auto nova_rune = direct_chat("rune", "nova", 5000);
+    say(nova_rune, "rune", "rematch on Orbix later?", 600);
+    say(nova_rune, "nova", "you are on. 9pm?", 590);
+    say(nova_rune, "rune", "9pm it is", 20);
+    const auto pixel_juno = direct_chat("juno", "pixel", 8000);
+    say(pixel_juno, "juno", "co-op session this weekend?", 7000);
+    say(pixel_juno, "pixel", "count me in", 6990);
+  }
+
+  store::ChatRow channel(int64_t group, const char* name, int64_t minutes_ago) {
+    store::ChatRow chat;
+    chat.id = ctx.new_id();
+    chat.type = "group";
+    chat.name = name;
+    chat.creator = user("nova");
+    chat.group_id = group;
+    chat.created = at(minutes_ago);
+    store::insert_chat(ctx.db, chat);
+    return chat;
+  }
+
+  void add_group() {
+    store::GroupRow group;
+    group.id = ctx.new_id();
+    group.slug = "night_owls";
+    group.name = "Night Owls";
+    group.creator = group.owner = user("nova");
+    group.created = at(60 * 24 * 60);
+    store::insert_group(ctx.db, group);
+    for (const auto& demo : kUsers) {
+      const bool owner = std::string(demo.username) == "nova";
+      std::vector<std::string> permissions = {"read", "write"};
+      if (owner) permissions = {"read", "write", "manage_content", "manage_users", "manage_mods"};
+      store::insert_group_membership(ctx.db, {group.id, user(demo.username), permissions, group.created, group.created});
+    }
+    const auto general = channel(group.id, "general", 50000);
+    say(general, "nova", "welcome to the Night Owls! introduce yourselves", 49000);
+    say(general, "sable", "hi all, mostly here for the late-night raids", 48000);
+    say(general, "ember", "streaming Dregmoor on Saturday, come hang out", 300);
+    say(general, "juno", "I'll be there", 280);
+    const auto lfg = channel(group.id, "looking-for-group", 40000);
+    say(lfg, "rune", "need two for a ranked run, anyone?", 120);
+    say(lfg, "juno", "me! give me ten minutes", 115);
+    channel(group.id, "screenshots", 30000);
+  }
+
+  void notify(const std::string& to, const char* title, const std::string& body, const char* icon,
+              const std::string& href, int64_t minutes_ago, bool read) {
+    store::NotificationRow n;
+    n.id = ctx.new_id();
+    n.user = user(to);
+    n.title = title;
+    n.body = body;
+    n.icon = icon;
+    n.href = href;
+    n.posted = at(minutes_ago);
+    if (read) n.read = at(minutes_ago - 1);
+    store::insert_notification(ctx.db, n);
+  }
+
+  void add_notifications() {
+    for (const auto& demo : kUsers) {
+      notify(demo.username, "Welcome to KOVA", "Say hi in the Night Owls group and find some friends to play with.",
+             "/icons/bell.svg", "/groups", 60 * 24 * 60, true);
+    }
+    const auto ember = std::to_string(user("ember"));
+    notify("nova", "Friend request", "ember wants to be your friend.", "/icons/friend-request.svg", "/profile#" + ember,
+           90, false);
+    notify("nova", "New follower", "ember started following you.", "/icons/follow.svg", "/profile#" + ember, 95, false);
+    notify("rune", "New follower", "sable started following you.", "/icons/follow.svg",
+           "/profile#" + std::to_string(user("sable")), 2000, false);
+  }
+};
+
+bool database_has_users(store::Database& db) {
+  auto q = db.query("SELECT 1 FROM users LIMIT 1");
+  return q.step();
+}
+
+}  // namespace
+
+bool load_demo_data(routes::Context& ctx, const std::optional<std::string>& password) {
+  if (database_has_users(ctx.db)) return false;
+  store::Transaction tx(ctx.db);
+  Seeder seeder{ctx, ctx.now(), {}};
+  seeder.add_users(password);
+  seeder.add_people();
+  seeder.add_direct_chats();
+  seeder.add_group();
+  seeder.add_notifications();
+  tx.commit();
+  return true;
+}
+
+}  // namespace kova::seed

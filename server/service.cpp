@@ -1,0 +1,102 @@
+#include "service.h"
+
+#include <iostream>
+
+#include "auth/session_lookup.h"
+#include "codec/decode.h"
+#include "codec/encode.h"
+#include "routes/route_error.h"
+#include "routes/route_names.h"
+#include "store/database.h"
+
+namespace kova {
+namespace {
+
+net::Response status_only(int status, std::string reason = {}) {
+  net::Response response;
+  response.status = status;
+  response.reason = reason.empty() ? routes::status_title(status) : std::move(reason);
+  return response;
+}
+
+bool is_msgpack(std::string_view content_type) {
+  constexpr std::string_view expected = "application/x-msgpack";
+  return content_type.substr(0, expected.size()) == expected &&
+         (content_type.size() == expected.size() || content_type[expected.size()] == ';');
+}
+
+net::Response reply_of(routes::RouteReply&& reply) {
+  net::Response response;
+  response.headers = std::move(reply.headers);
+  if (reply.body) {
+    response.body = codec::encode(*reply.body);
+    response.content_type = "application/x-msgpack";
+  }
+  return response;
+}
+
+}  // namespace
+
+Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
+  routes::add_auth_routes(routes_);
+  routes::add_user_routes(routes_);
+  routes::add_friend_routes(routes_);
+  routes::add_chat_routes(routes_);
+  routes::add_group_routes(routes_);
+  routes::add_notification_routes(routes_);
+  routes::add_call_routes(routes_);
+  routes::add_analytics_routes(routes_);
+  for (auto name : routes::all_route_names()) route_by_path_.emplace(routes::route_path(name), name);
+}
+
+net::Response Service::handle_post(const net::Request& request) {
+  const auto found = route_by_path_.find(request.path);
+  if (found == route_by_path_.end()) return status_only(404);
+  const auto* route = routes_.find(found->second);
+  if (!route) return status_only(501);
+  if (!is_msgpack(request.content_type)) return status_only(415);
+  if (route->rate_limit && !limiter_.allow(found->second, request.client_address, *route->rate_limit, ctx_.now())) {
+    return status_only(429);
+  }
+  try {
+    return run_route(*route, request);
+  } catch (const routes::RouteError& error) {
+    return status_only(error.status, error.reason);
+  } catch (const codec::DecodeError&) {
+    return status_only(400);
+  } catch (const std::exception& error) {
+    // Database and system failures: the route name and the failure, never the request's content.
+    std::cerr << "route " << found->second << " failed: " << error.what() << "\n";
+    return status_only(500);
+  }
+}
+
+net::Response Service::run_route(const routes::Route& route, const net::Request& request) {
+  std::optional<auth::SignedIn> signed_in;
+  if (const auto session_id = auth::session_id_of(request)) {
+    signed_in = auth::find_signed_in(ctx_.db, *session_id, ctx_.now());
+    if (!signed_in) return status_only(498);
+  }
+  if (route.needs_session && !signed_in) return status_only(401);
+  const codec::Value value = codec::decode(request.body);
+  const routes::RouteCall call{value, signed_in ? std::optional(signed_in->user) : std::nullopt,
+                               signed_in ? std::optional(signed_in->session_hash) : std::nullopt, request};
+  return reply_of(route.handler(ctx_, call));
+}
+
+bool Service::is_stream_path(std::string_view path) const {
+  const auto found = route_by_path_.find(path);
+  return found != route_by_path_.end() && routes::is_stream_route(found->second);
+}
+
+void Service::on_stream_open(net::ConnectionId connection, const net::Request& request) {
+  gate_.open(connection, route_by_path_.find(request.path)->second);
+}
+
+void Service::on_stream_frame(net::ConnectionId connection, std::string_view frame, bool binary) {
+  gate_.frame(connection, frame, binary);
+}
+
+void Service::on_stream_closed(net::ConnectionId connection) { gate_.closed(connection); }
+
+}  // namespace kova

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+
+// Chats (direct chats and the channels of groups), their members and messages.
+namespace kova::store {
+
+struct ChatRow {
+  int64_t id = 0;
+  std::string type;  // "dm" or "group"
+  std::optional<std::string> name;
+  int64_t creator = 0;
+  std::optional<int64_t> group_id;
+  int64_t created = 0;
+  std::optional<int64_t> updated;
+  std::optional<int64_t> last_message_at;
+  std::optional<std::string> last_message_preview;
+  std::optional<int64_t> deleted;
+};
+
+struct ChatMemberRow {
+  int64_t chat = 0;
+  int64_t user = 0;
+  int64_t joined = 0;
+  std::optional<int64_t> last_read_at;
+  std::optional<int64_t> last_read_message_id;
+  bool muted = false;
+  std::optional<int64_t> left_at;
+};
+
+struct MessageRow {
+  int64_t id = 0;
+  int64_t chat = 0;
+  int64_t author = 0;
+  std::string content;
+  std::vector<int64_t> attachments;
+  std::optional<int64_t> reply_to;
+  int64_t created = 0;
+  std::optional<int64_t> updated;
+  std::optional<int64_t> deleted;
+};
+
+std::optional<ChatRow> find_chat(Database& db, int64_t id);
+// The direct chat between two users, whichever of them started it.
+std::optional<ChatRow> find_direct_chat(Database& db, int64_t a, int64_t b);
+void insert_chat(Database& db, const ChatRow& chat);
+void insert_direct_chat(Database& db, const ChatRow& chat, int64_t a, int64_t b);
+void add_chat_member(Database& db, int64_t chat, int64_t user, int64_t now);
+bool is_chat_member(Database& db, int64_t chat, int64_t user);
+std::vector<ChatMemberRow> chat_members(Database& db, int64_t chat);
+std::vector<int64_t> chat_member_ids(Database& db, int64_t chat);
+// The user's direct chats, most recent activity first.
+std::vector<ChatRow> direct_chats_of(Database& db, int64_t user, int64_t limit, int64_t offset);
+std::vector<ChatRow> group_chats_of(Database& db, int64_t group);
+int64_t count_group_chats(Database& db, int64_t group);
+// Messages of others after the user's read mark that are not deleted.
+int64_t unread_count(Database& db, int64_t chat, int64_t user);
+
+void insert_message(Database& db, const MessageRow& message);
+std::optional<MessageRow> find_message(Database& db, int64_t id);
+// Newest first, at most limit, only older than before when given.
+std::vector<MessageRow> messages_before(Database& db, int64_t chat, std::optional<int64_t> before, int64_t limit);
+void update_message_content(Database& db, int64_t id, const std::string& content, int64_t now);
+// The record stays, marked deleted; its text and attachments are dropped.
+void mark_message_deleted(Database& db, int64_t id, int64_t now);
+void set_last_message(Database& db, int64_t chat, int64_t at, const std::string& preview);
+// Keeps a member row per reader: the read mark of a group channel lives there too.
+void mark_read(Database& db, int64_t chat, int64_t user, int64_t message_id, int64_t now);
+
+}  // namespace kova::store

@@ -1,0 +1,96 @@
+#include "store/groups.h"
+
+#include <sstream>
+
+namespace kova::store {
+namespace {
+
+#define GROUP_COLUMNS                                                                                  \
+  "g.id, g.slug, g.name, g.creator, g.owner, g.private, g.icon, g.background, g.created, g.updated," \
+  " (SELECT count(*) FROM group_memberships gm WHERE gm.\"group\" = g.id)"
+
+GroupRow read_group(const Query& q) {
+  return GroupRow{q.integer(0), q.text(1),    q.text(2),           q.integer(3), q.integer(4), q.integer(5) != 0,
+                  q.optional_text(6), q.optional_text(7), q.integer(8), q.optional_integer(9), q.integer(10)};
+}
+
+// Permissions are kept as one comma-separated text of known names.
+std::vector<std::string> split_permissions(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (!item.empty()) out.push_back(item);
+  }
+  return out;
+}
+
+std::string join_permissions(const std::vector<std::string>& permissions) {
+  std::string out;
+  for (const auto& p : permissions) out += (out.empty() ? "" : ",") + p;
+  return out;
+}
+
+GroupMembershipRow read_membership(const Query& q) {
+  return GroupMembershipRow{q.integer(0), q.integer(1), split_permissions(q.text(2)), q.integer(3), q.integer(4)};
+}
+
+}  // namespace
+
+std::optional<GroupRow> find_group(Database& db, int64_t id) {
+  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g WHERE g.id = ?1");
+  q.bind(1, id);
+  if (!q.step()) return std::nullopt;
+  return read_group(q);
+}
+
+std::vector<GroupRow> groups_of_user(Database& db, int64_t user) {
+  auto q = db.query("SELECT " GROUP_COLUMNS
+                    " FROM groups g JOIN group_memberships m ON m.\"group\" = g.id WHERE m.user = ?1"
+                    " ORDER BY m.created, g.id");
+  q.bind(1, user);
+  std::vector<GroupRow> out;
+  while (q.step()) out.push_back(read_group(q));
+  return out;
+}
+
+std::optional<GroupMembershipRow> find_group_membership(Database& db, int64_t group, int64_t user) {
+  auto q = db.query(
+      "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE \"group\" = ?1 AND user = ?2");
+  q.bind(1, group).bind(2, user);
+  if (!q.step()) return std::nullopt;
+  return read_membership(q);
+}
+
+std::vector<GroupMembershipRow> memberships_of_user(Database& db, int64_t user) {
+  auto q = db.query(
+      "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE user = ?1 ORDER BY created");
+  q.bind(1, user);
+  std::vector<GroupMembershipRow> out;
+  while (q.step()) out.push_back(read_membership(q));
+  return out;
+}
+
+std::vector<int64_t> group_member_ids(Database& db, int64_t group) {
+  auto q = db.query("SELECT user FROM group_memberships WHERE \"group\" = ?1");
+  q.bind(1, group);
+  std::vector<int64_t> out;
+  while (q.step()) out.push_back(q.integer(0));
+  return out;
+}
+
+void insert_group(Database& db, const GroupRow& g) {
+  auto q = db.query(
+      "INSERT INTO groups (id, slug, lower_slug, name, creator, owner, private, icon, background, created, updated)"
+      " VALUES (?1, ?2, lower(?2), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  q.bind(1, g.id).bind(2, g.slug).bind(3, g.name).bind(4, g.creator).bind(5, g.owner).bind(6, g.is_private);
+  q.bind(7, g.icon).bind(8, g.background).bind(9, g.created).bind(10, g.updated).run();
+}
+
+void insert_group_membership(Database& db, const GroupMembershipRow& m) {
+  auto q = db.query(
+      "INSERT INTO group_memberships (\"group\", user, permissions, created, updated) VALUES (?1, ?2, ?3, ?4, ?5)");
+  q.bind(1, m.group).bind(2, m.user).bind(3, join_permissions(m.permissions)).bind(4, m.created).bind(5, m.updated);
+  q.run();
+}
+
+}  // namespace kova::store

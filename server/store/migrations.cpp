@@ -1,0 +1,188 @@
+#include "store/migrations.h"
+
+#include <array>
+#include <string>
+
+namespace kova::store {
+namespace {
+
+// Times are milliseconds since 1970; identifiers are 64-bit and time-ordered.
+// Secrets (session identifiers, sign-in tokens and codes) are kept only as hashes.
+constexpr std::array kMigrations = {
+    // 1: accounts and sign-in
+    R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  username TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  slug TEXT NOT NULL UNIQUE,
+  name TEXT,
+  bio TEXT,
+  chat_color TEXT,
+  profile_picture TEXT,
+  password_hash TEXT,
+  bot INTEGER NOT NULL DEFAULT 0,
+  staff INTEGER NOT NULL DEFAULT 0,
+  points INTEGER NOT NULL DEFAULT 0,
+  post_count INTEGER NOT NULL DEFAULT 0,
+  group_limit INTEGER NOT NULL DEFAULT 5,
+  dm_preference TEXT NOT NULL DEFAULT 'open',
+  joined INTEGER NOT NULL,
+  last_login INTEGER NOT NULL,
+  last_super INTEGER NOT NULL,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE TABLE sessions (
+  id_hash BLOB PRIMARY KEY,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created INTEGER NOT NULL,
+  expires INTEGER NOT NULL
+);
+CREATE INDEX sessions_by_user ON sessions(user);
+CREATE TABLE sign_in_tokens (
+  token_hash BLOB PRIMARY KEY,
+  purpose TEXT NOT NULL CHECK (purpose IN ('login', 'registration')),
+  email TEXT NOT NULL COLLATE NOCASE,
+  code_hash BLOB NOT NULL,
+  expires INTEGER NOT NULL,
+  failed_attempts INTEGER NOT NULL DEFAULT 0,
+  voided INTEGER NOT NULL DEFAULT 0
+);
+)sql",
+    // 2: people
+    R"sql(
+CREATE TABLE follows (
+  follower INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  followee INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created INTEGER NOT NULL,
+  PRIMARY KEY (follower, followee)
+);
+CREATE INDEX follows_by_followee ON follows(followee);
+CREATE TABLE friendships (
+  id INTEGER PRIMARY KEY,
+  requester INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  addressee INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  accepted INTEGER,
+  created INTEGER NOT NULL,
+  pair_low INTEGER GENERATED ALWAYS AS (min(requester, addressee)) STORED,
+  pair_high INTEGER GENERATED ALWAYS AS (max(requester, addressee)) STORED,
+  UNIQUE (pair_low, pair_high)
+);
+CREATE INDEX friendships_by_addressee ON friendships(addressee);
+)sql",
+    // 3: groups, chats, messages
+    R"sql(
+CREATE TABLE groups (
+  id INTEGER PRIMARY KEY,
+  slug TEXT NOT NULL,
+  lower_slug TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  creator INTEGER NOT NULL REFERENCES users(id),
+  owner INTEGER NOT NULL REFERENCES users(id),
+  private INTEGER NOT NULL DEFAULT 0,
+  icon TEXT,
+  background TEXT,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE TABLE group_memberships (
+  "group" INTEGER NOT NULL REFERENCES groups(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  permissions TEXT NOT NULL,
+  created INTEGER NOT NULL,
+  updated INTEGER NOT NULL,
+  PRIMARY KEY ("group", user)
+);
+CREATE INDEX group_memberships_by_user ON group_memberships(user);
+CREATE TABLE chats (
+  id INTEGER PRIMARY KEY,
+  type TEXT NOT NULL CHECK (type IN ('dm', 'group')),
+  name TEXT,
+  creator INTEGER NOT NULL REFERENCES users(id),
+  group_id INTEGER REFERENCES groups(id) ON DELETE CASCADE,
+  direct_pair TEXT UNIQUE,
+  created INTEGER NOT NULL,
+  updated INTEGER,
+  last_message_at INTEGER,
+  last_message_preview TEXT,
+  deleted INTEGER
+);
+CREATE INDEX chats_by_group ON chats(group_id);
+CREATE TABLE chat_members (
+  chat INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  joined INTEGER NOT NULL,
+  last_read_at INTEGER,
+  last_read_message_id INTEGER,
+  muted INTEGER NOT NULL DEFAULT 0,
+  left_at INTEGER,
+  PRIMARY KEY (chat, user)
+);
+CREATE INDEX chat_members_by_user ON chat_members(user);
+CREATE TABLE messages (
+  id INTEGER PRIMARY KEY,
+  chat INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  author INTEGER NOT NULL REFERENCES users(id),
+  content TEXT NOT NULL,
+  reply_to INTEGER,
+  created INTEGER NOT NULL,
+  updated INTEGER,
+  deleted INTEGER
+);
+CREATE INDEX messages_by_chat ON messages(chat, id);
+CREATE TABLE message_attachments (
+  message INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  file INTEGER NOT NULL,
+  PRIMARY KEY (message, position)
+);
+)sql",
+    // 4: notifications and analytics
+    R"sql(
+CREATE TABLE notifications (
+  id INTEGER PRIMARY KEY,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  subtitle TEXT,
+  body TEXT NOT NULL,
+  icon TEXT NOT NULL,
+  href TEXT,
+  posted INTEGER NOT NULL,
+  read INTEGER,
+  points INTEGER,
+  quellum INTEGER
+);
+CREATE INDEX notifications_by_user ON notifications(user, id);
+CREATE TABLE analytics_events (
+  id INTEGER PRIMARY KEY,
+  action TEXT NOT NULL,
+  component TEXT,
+  url TEXT,
+  data BLOB,
+  user INTEGER,
+  user_agent TEXT,
+  referrer TEXT,
+  created INTEGER NOT NULL
+);
+)sql",
+};
+
+int64_t schema_version(Database& db) {
+  auto q = db.query("PRAGMA user_version");
+  q.step();
+  return q.integer(0);
+}
+
+}  // namespace
+
+void migrate(Database& db) {
+  for (auto version = schema_version(db); version < static_cast<int64_t>(kMigrations.size()); ++version) {
+    Transaction tx(db);
+    db.execute_script(kMigrations[static_cast<size_t>(version)]);
+    db.execute_script(("PRAGMA user_version=" + std::to_string(version + 1)).c_str());
+    tx.commit();
+  }
+}
+
+}  // namespace kova::store

@@ -1,0 +1,60 @@
+#include "store/social.h"
+
+namespace kova::store {
+
+bool is_following(Database& db, int64_t follower, int64_t followee) {
+  auto q = db.query("SELECT 1 FROM follows WHERE follower = ?1 AND followee = ?2");
+  q.bind(1, follower).bind(2, followee);
+  return q.step();
+}
+
+bool insert_follow(Database& db, int64_t follower, int64_t followee, int64_t now) {
+  auto q = db.query("INSERT OR IGNORE INTO follows (follower, followee, created) VALUES (?1, ?2, ?3)");
+  q.bind(1, follower).bind(2, followee).bind(3, now).run();
+  return db.changes() == 1;
+}
+
+bool delete_follow(Database& db, int64_t follower, int64_t followee) {
+  db.query("DELETE FROM follows WHERE follower = ?1 AND followee = ?2").bind(1, follower).bind(2, followee).run();
+  return db.changes() == 1;
+}
+
+std::vector<int64_t> followees_of(Database& db, int64_t user) {
+  auto q = db.query("SELECT followee FROM follows WHERE follower = ?1 ORDER BY created");
+  q.bind(1, user);
+  std::vector<int64_t> out;
+  while (q.step()) out.push_back(q.integer(0));
+  return out;
+}
+
+std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b) {
+  auto q = db.query(
+      "SELECT id, requester, addressee, accepted FROM friendships WHERE pair_low = min(?1, ?2) AND pair_high = "
+      "max(?1, ?2)");
+  q.bind(1, a).bind(2, b);
+  if (!q.step()) return std::nullopt;
+  return FriendshipRow{q.integer(0), q.integer(1), q.integer(2), q.optional_integer(3)};
+}
+
+void insert_friend_request(Database& db, int64_t id, int64_t requester, int64_t addressee, int64_t now) {
+  auto q = db.query("INSERT INTO friendships (id, requester, addressee, created) VALUES (?1, ?2, ?3, ?4)");
+  q.bind(1, id).bind(2, requester).bind(3, addressee).bind(4, now).run();
+}
+
+void accept_friendship(Database& db, int64_t id, int64_t now) {
+  db.query("UPDATE friendships SET accepted = ?2 WHERE id = ?1").bind(1, id).bind(2, now).run();
+}
+
+void delete_friendship(Database& db, int64_t id) { db.query("DELETE FROM friendships WHERE id = ?1").bind(1, id).run(); }
+
+std::vector<int64_t> friends_of(Database& db, int64_t user) {
+  auto q = db.query(
+      "SELECT CASE WHEN requester = ?1 THEN addressee ELSE requester END FROM friendships"
+      " WHERE (requester = ?1 OR addressee = ?1) AND accepted IS NOT NULL ORDER BY accepted");
+  q.bind(1, user);
+  std::vector<int64_t> out;
+  while (q.step()) out.push_back(q.integer(0));
+  return out;
+}
+
+}  // namespace kova::store

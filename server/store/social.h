@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "store/database.h"
+
+// Follows and friendships between users.
+namespace kova::store {
+
+bool is_following(Database& db, int64_t follower, int64_t followee);
+// False when the follow already existed.
+bool insert_follow(Database& db, int64_t follower, int64_t followee, int64_t now);
+// False when there was no such follow.
+bool delete_follow(Database& db, int64_t follower, int64_t followee);
+std::vector<int64_t> followees_of(Database& db, int64_t user);
+
+// One row per pair of users: pending while accepted is empty.
+struct FriendshipRow {
+  int64_t id = 0;
+  int64_t requester = 0;
+  int64_t addressee = 0;
+  std::optional<int64_t> accepted;
+};
+
+std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b);
+void insert_friend_request(Database& db, int64_t id, int64_t requester, int64_t addressee, int64_t now);
+void accept_friendship(Database& db, int64_t id, int64_t now);
+void delete_friendship(Database& db, int64_t id);
+std::vector<int64_t> friends_of(Database& db, int64_t user);
+
+}  // namespace kova::store

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/database.h"
+
+namespace kova::store {
+
+struct UserRow {
+  int64_t id = 0;
+  std::string email;
+  std::string username;
+  std::string slug;
+  std::optional<std::string> name;
+  std::optional<std::string> bio;
+  std::optional<std::string> chat_color;
+  std::optional<std::string> profile_picture;
+  std::optional<std::string> password_hash;
+  bool bot = false;
+  bool staff = false;
+  int64_t points = 0;
+  int64_t post_count = 0;
+  int64_t group_limit = 5;
+  std::string dm_preference = "open";
+  int64_t joined = 0;
+  int64_t last_login = 0;
+  int64_t last_super = 0;
+  int64_t created = 0;
+  std::optional<int64_t> updated;
+};
+
+std::optional<UserRow> find_user(Database& db, int64_t id);
+std::optional<UserRow> find_user_by_slug(Database& db, std::string_view slug);
+std::optional<UserRow> find_user_by_email(Database& db, std::string_view email);
+// User names compare without regard to case.
+std::optional<UserRow> find_user_by_username(Database& db, std::string_view username);
+// Known users in the order asked for; unknown identifiers are left out.
+std::vector<UserRow> find_users(Database& db, const std::vector<int64_t>& ids);
+std::vector<UserRow> find_users_by_prefix(Database& db, std::string_view prefix, int64_t limit);
+bool user_exists(Database& db, int64_t id);
+
+void insert_user(Database& db, const UserRow& user);
+void record_login(Database& db, int64_t id, int64_t now);
+
+}  // namespace kova::store

@@ -1,0 +1,59 @@
+#include "streams/hub.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "codec/encode.h"
+
+namespace kova::streams {
+
+void Hub::subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash) {
+  listeners_[connection] = Listener{stream, user, std::move(session_hash)};
+  by_user_[user].insert(connection);
+}
+
+void Hub::unsubscribe(net::ConnectionId connection) {
+  const auto found = listeners_.find(connection);
+  if (found == listeners_.end()) return;
+  auto& connections = by_user_[found->second.user];
+  connections.erase(connection);
+  if (connections.empty()) by_user_.erase(found->second.user);
+  listeners_.erase(found);
+}
+
+void Hub::send(net::ConnectionId connection, const codec::Value& item) {
+  if (sink_) sink_->push(connection, std::make_shared<const std::string>(codec::encode(item)));
+}
+
+void Hub::publish(Stream stream, const std::vector<int64_t>& users, const codec::Value& item) {
+  if (!sink_) return;
+  std::shared_ptr<const std::string> frame;
+  for (int64_t user : users) {
+    const auto found = by_user_.find(user);
+    if (found == by_user_.end()) continue;
+    for (auto connection : found->second) {
+      if (listeners_.at(connection).stream != stream) continue;
+      if (!frame) frame = std::make_shared<const std::string>(codec::encode(item));
+      sink_->push(connection, frame);
+    }
+  }
+}
+
+void Hub::close_sessions(const std::vector<std::string>& session_hashes) {
+  std::vector<net::ConnectionId> closing;
+  for (const auto& [connection, listener] : listeners_) {
+    if (std::find(session_hashes.begin(), session_hashes.end(), listener.session_hash) != session_hashes.end()) {
+      closing.push_back(connection);
+    }
+  }
+  for (auto connection : closing) {
+    unsubscribe(connection);
+    close(connection, 1000, "Unauthorized");
+  }
+}
+
+void Hub::close(net::ConnectionId connection, uint16_t code, std::string reason) {
+  if (sink_) sink_->close(connection, code, std::move(reason));
+}
+
+}  // namespace kova::streams
