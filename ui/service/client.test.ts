@@ -188,6 +188,12 @@ async function until(condition: () => boolean, ms = 3000): Promise<void> {
 // ---- hooks and helpers ----
 
 describe('configuration', () => {
+  it('has one operation per route', async () => {
+    const { routeTable } = await import('./routes');
+    expect(Object.keys(serviceClient).sort()).toEqual(Object.keys(routeTable).sort());
+    expect(Object.values(serviceClient).every((op) => typeof op === 'function')).toBe(true);
+  });
+
   it('derives the stream base address', () => {
     setApiBase('https://api.example.test');
     expect(getApiBase()).toBe('https://api.example.test');
@@ -297,6 +303,24 @@ describe('ordinary routes', () => {
     expect(body(2)).toEqual({});
     await serviceClient.getUser('some_slug');
     expect(body(3)).toBe('some_slug');
+  });
+
+  it('calls the documentation-only routes like any other', async () => {
+    handler = (_req, res) => {
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      res.end('{"sub":"1"}');
+    };
+    await expect(serviceClient.oauthUserinfo()).resolves.toBeUndefined();
+    expect(received[0].url).toBe('/oauth-userinfo');
+    expect(Buffer.from(received[0].body).toString('hex')).toBe('de0000');
+    handler = (_req, res) => {
+      res.writeHead(200);
+      res.end(encode({ id: 5n }));
+    };
+    await serviceClient.getUser(5n);
+    expect(Buffer.from(received[1].body).toString('hex')).toBe('d30000000000000005');
+    await serviceClient.amIFollowing(6n);
+    expect(received[2].url).toBe('/am-i-following');
   });
 
   it('drops top-level undefined properties and keeps null', async () => {

@@ -178,7 +178,8 @@ function requestValue(definition: RouteDefinition, value: unknown): unknown {
 }
 
 async function callRoute(definition: RouteDefinition, value: unknown): Promise<unknown> {
-  const body = encode(value).slice();
+  // a fresh copy: the encoder's output may be a view of its reusable working buffer
+  const body = new Uint8Array(encode(value));
   const session = getSessionId();
   const headers: Record<string, string> = { 'Content-Type': 'application/x-msgpack' };
   if (session) headers.Authorization = 'Bearer ' + session;
@@ -292,7 +293,7 @@ class Stream<T> implements StreamHandle<T> {
   private sendOpeningFrame(): void {
     const session = getSessionId();
     log.debug('WebSocket session:', session ? 'present' : 'absent');
-    const frame = encode({ auth: 'Bearer ' + session, request: this.request }).slice();
+    const frame = new Uint8Array(encode({ auth: 'Bearer ' + session, request: this.request }));
     this.socket?.send(frame);
     log.debug('Sock open');
   }
