@@ -168,7 +168,14 @@ afterEach(() => {
   // the identifier never reaches a log line
   for (const line of logs) {
     for (const part of line) {
-      const text = typeof part === 'string' ? part : part instanceof Error ? part.message : '';
+      const text =
+        typeof part === 'string'
+          ? part
+          : part instanceof Error
+            ? part.message
+            : part !== null && typeof part === 'object' && 'auth' in part
+              ? String((part as { auth: unknown }).auth)
+              : '';
       expect(text.includes(SESSION) || text.includes(OTHER_SESSION)).toBe(false);
     }
   }
@@ -476,7 +483,7 @@ describe('streams', () => {
     onConnection = (c) => {
       void c.firstFrame.then(() => {
         c.socket.send(encode({ authenticated: true }));
-        c.socket.send(encode({ auth: 'Bearer x' }));
+        c.socket.send(encode({ auth: 'Bearer ' + SESSION }));
         c.socket.send('a text frame');
         c.socket.send(Buffer.from('c1', 'hex'));
         c.socket.send(encode(notification(9n)));

@@ -338,7 +338,7 @@ class Stream<T> implements StreamHandle<T> {
       log.error('Error details:', (error as Error)?.message, (error as Error)?.stack);
       return;
     }
-    log.debug('Decoded JSON:', value);
+    log.debug('Decoded JSON:', redacted(value));
     if (value !== null && typeof value === 'object') {
       const record = value as Record<string, unknown>;
       if (record.authenticated === true) {
@@ -355,6 +355,12 @@ class Stream<T> implements StreamHandle<T> {
       }
     }
   }
+}
+
+/** A frame that carries credentials is logged with them replaced by "present". */
+function redacted(value: unknown): unknown {
+  if (value === null || typeof value !== 'object' || !('auth' in value)) return value;
+  return { ...value, auth: (value as { auth: unknown }).auth ? 'present' : 'absent' };
 }
 
 // ---- the typed client ----
