@@ -108,8 +108,8 @@ export function encode(value: unknown): Uint8Array {
 
 function asEncodeError(error: unknown): unknown {
   if (!(error instanceof Error) || error instanceof MessagePackError) return error;
-  if (error instanceof RangeError || /too large to fit/.test(error.message)) {
-    return new MessagePackError('range', error.message);
+  if (/too large to fit/.test(error.message)) {
+    return new MessagePackError('range', error.message.replace(/, use .*$/s, ''));
   }
   if (/16-bit map size/.test(error.message)) {
     return new MessagePackError('size', 'A record with more than 65535 properties cannot be encoded');
@@ -126,7 +126,8 @@ export function decode(bytes: Uint8Array | ArrayBuffer): unknown {
 
 // ---- structural check of one complete value ----
 
-let src: Uint8Array = new Uint8Array(0);
+const EMPTY = new Uint8Array(0);
+let src: Uint8Array = EMPTY;
 let end = 0;
 
 function truncated(): MessagePackError {
@@ -151,7 +152,6 @@ export function validate(data: Uint8Array): void {
     src = EMPTY;
   }
 }
-const EMPTY = new Uint8Array(0);
 
 function need(p: number, n: number): void {
   if (p + n > end) throw truncated();
