@@ -6,7 +6,7 @@ namespace kova::store {
 namespace {
 
 constexpr int64_t kEpochMs = 1577836800000;  // 2020-01-01T00:00:00Z
-constexpr int kCounterBits = 16;
+constexpr int kCounterBits = 20;
 
 }  // namespace
 

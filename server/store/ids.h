@@ -7,7 +7,7 @@
 namespace kova::store {
 
 // Issues 64-bit identifiers that grow with time: milliseconds since 2020 in the
-// upper bits, a counter in the lower 16. They exceed 2^53 from the first day,
+// upper bits, a counter in the lower 20. They exceed 2^53 from the first day,
 // so every client handles them as true 64-bit integers.
 class IdGenerator {
  public:
