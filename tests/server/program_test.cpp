@@ -1,0 +1,221 @@
+// The real kova-server program over real TLS and WebSockets, and its database
+// after the process is killed in the middle of writing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+#include "codec/decode.h"
+#include "codec/encode.h"
+#include "tls_client.h"
+
+extern char** environ;
+
+namespace kova::testing {
+namespace {
+
+const std::string kMsgpack = "application/x-msgpack";
+
+// One running kova-server with its own data folder; killed when the test ends.
+class Program {
+ public:
+  explicit Program(const std::filesystem::path& data, bool seed) {
+    std::vector<std::string> args = {KOVA_SERVER_PROGRAM, "--data", data.string(), "--port", "0"};
+    if (seed) args.insert(args.end(), {"--seed", "demo"});
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    output_ = fdopen(out[0], "r");
+    port_ = read_port();
+  }
+
+  ~Program() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_) fclose(output_);
+  }
+
+  uint16_t port() const { return port_; }
+
+  // Stops with SIGTERM and gives the exit status.
+  int stop() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  void kill_hard() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* output_ = nullptr;
+  uint16_t port_ = 0;
+
+  uint16_t read_port() {
+    static const std::regex listening("listening on https://127\\.0\\.0\\.1:([0-9]+)");
+    char line[512];
+    while (fgets(line, sizeof line, output_)) {
+      std::cmatch match;
+      if (std::regex_search(line, match, listening)) return static_cast<uint16_t>(std::stoi(match[1]));
+    }
+    throw std::runtime_error("the program did not say where it listens");
+  }
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  std::filesystem::path data;
+
+  void SetUp() override {
+    data = std::filesystem::temp_directory_path() / ("kova-program-test-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+  }
+  void TearDown() override { std::filesystem::remove_all(data); }
+
+  static codec::Value decoded(const HttpReply& reply) { return codec::decode(reply.body); }
+  static const codec::Value& at(const codec::Value& record, std::string_view key) {
+    return *record.get<codec::Record>()->find(key);
+  }
+
+  std::string last_code() {
+    std::ifstream in(data / "outbox.jsonl");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return nlohmann::json::parse(last)["code"].get<std::string>();
+  }
+
+  std::string sign_in(TlsClient& client, const std::string& email) {
+    const auto requested = client.post("/request-login-email", codec::encode(codec::Record().add("email", email)));
+    EXPECT_EQ(requested.status, 200);
+    const auto token = *at(decoded(requested), "token").get<std::string>();
+    const auto attempt = codec::Record().add("code", last_code()).add("email", email).add("token", token);
+    const auto reply = client.post("/attempt-otp", codec::encode(attempt));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.set_cookie.find("Secure"), std::string::npos);
+    return *at(decoded(reply), "sessionId").get<std::string>();
+  }
+
+  // The direct chat of two signed-in users, started when there is none.
+  int64_t direct_chat(TlsClient& client, const std::string& session, const std::string& other_session) {
+    const auto other = decoded(client.post("/get-current-user", codec::encode(codec::Record()), other_session));
+    const auto chat = decoded(client.post("/create-chat", codec::encode(at(at(other, "user"), "id")), session));
+    return at(chat, "id").get<codec::Int64>()->value;
+  }
+};
+
+TEST_F(ProgramTest, DemoUserSignsInChatsAndHearsItLive) {
+  Program program(data, true);
+  TlsClient client(data / "ca.pem", program.port());
+  const auto nova = sign_in(client, "nova@demo.test");
+  const auto pixel = sign_in(client, "pixel@demo.test");
+
+  auto stream = client.open_stream("/listen-for-chat-messages", "kova-app://localhost");
+  stream->send(codec::encode(codec::Record().add("auth", "Bearer " + pixel).add("request", codec::Record())));
+  EXPECT_EQ(codec::decode(stream->read()), codec::Value(codec::Record().add("authenticated", true)));
+
+  const auto chat = direct_chat(client, nova, pixel);
+  const auto message = codec::Record().add("chat", codec::Value::id(chat)).add("content", "live over TLS");
+  ASSERT_EQ(client.post("/send-chat-message", codec::encode(message), nova).status, 200);
+  const auto event = codec::decode(stream->read());
+  EXPECT_EQ(at(event, "type"), codec::Value("new"));
+  EXPECT_EQ(at(at(event, "message"), "content"), codec::Value("live over TLS"));
+
+  EXPECT_EQ(program.stop(), 0);
+}
+
+TEST_F(ProgramTest, RefusesWhatTheNetworkMustNotPass) {
+  Program program(data, true);
+  TlsClient client(data / "ca.pem", program.port());
+  EXPECT_THROW(client.open_stream("/listen-for-notifications", "https://evil.example"), std::exception);
+  EXPECT_THROW(client.open_stream("/get-current-user", "kova-app://localhost"), std::exception);
+
+  auto stream = client.open_stream("/listen-for-notifications", "https://127.0.0.1:" + std::to_string(program.port()));
+  stream->send(codec::encode(codec::Record().add("auth", "Bearer ").add("request", codec::Record())));
+  EXPECT_EQ(stream->read(), "");
+  EXPECT_EQ(stream->close_code(), 1000);
+  EXPECT_EQ(stream->close_reason(), "Unauthorized");
+
+  const auto huge = client.post_head("/get-users", 2 * 1024 * 1024);
+  EXPECT_EQ(huge.status, 413);
+  const auto unknown = client.post("/no-such-route", codec::encode(codec::Record()));
+  EXPECT_EQ(unknown.status, 404);
+  const auto later = client.post("/list-games", codec::encode(codec::Record()));
+  EXPECT_EQ(later.status, 501);
+  EXPECT_EQ(later.reason, "Not Implemented");
+}
+
+TEST_F(ProgramTest, DatabaseSurvivesAKillUnderLoad) {
+  std::atomic<int> acknowledged = 0;
+  std::atomic<bool> writing = true;
+  {
+    Program program(data, true);
+    TlsClient client(data / "ca.pem", program.port());
+    const auto nova = sign_in(client, "nova@demo.test");
+    const auto chat = direct_chat(client, nova, sign_in(client, "rune@demo.test"));
+    std::thread writer([&] {
+      try {
+        for (int i = 0;; ++i) {
+          const auto message = codec::Record().add("chat", codec::Value::id(chat)).add("content", "load " + std::to_string(i));
+          if (client.post("/send-chat-message", codec::encode(message), nova).status != 200) break;
+          ++acknowledged;
+        }
+      } catch (const std::exception&) {
+        // The connection dies with the program.
+      }
+      writing = false;
+    });
+    while (acknowledged < 50 && writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool killed_while_writing = writing;
+    program.kill_hard();
+    writer.join();
+    ASSERT_TRUE(killed_while_writing) << "the writes stopped before the kill";
+  }
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "kova.db").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM messages WHERE content LIKE 'load %'", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  const auto stored = sqlite3_column_int64(count, 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  EXPECT_GE(stored, acknowledged.load());
+  EXPECT_LE(stored, acknowledged.load() + 1);
+
+  Program again(data, false);
+  TlsClient client(data / "ca.pem", again.port());
+  EXPECT_FALSE(sign_in(client, "nova@demo.test").empty());
+}
+
+}  // namespace
+}  // namespace kova::testing

@@ -1,0 +1,113 @@
+#include "tls_client.h"
+
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+namespace kova::testing {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+constexpr const char* kHost = "localhost";
+
+class SecureStream final : public StreamClient {
+ public:
+  explicit SecureStream(std::unique_ptr<websocket::stream<TlsStream>> socket) : socket_(std::move(socket)) {}
+
+  void send(const std::string& bytes) override {
+    socket_->binary(true);
+    socket_->write(asio::buffer(bytes));
+  }
+
+  std::string read() override {
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    socket_->read(buffer, ec);
+    if (ec) return {};
+    return beast::buffers_to_string(buffer.data());
+  }
+
+  uint16_t close_code() const override { return socket_->reason().code; }
+  std::string close_reason() const override { return std::string(socket_->reason().reason.c_str()); }
+
+ private:
+  std::unique_ptr<websocket::stream<TlsStream>> socket_;
+};
+
+}  // namespace
+
+struct TlsClient::Impl {
+  asio::io_context io;
+  ssl::context tls{ssl::context::tls_client};
+  uint16_t port;
+
+  std::unique_ptr<TlsStream> connect() {
+    auto stream = std::make_unique<TlsStream>(io, tls);
+    SSL_set_tlsext_host_name(stream->native_handle(), kHost);
+    stream->set_verify_callback(ssl::host_name_verification(kHost));
+    beast::get_lowest_layer(*stream).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    stream->handshake(ssl::stream_base::client);
+    return stream;
+  }
+};
+
+TlsClient::TlsClient(std::filesystem::path authority, uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->port = port;
+  impl_->tls.load_verify_file(authority.string());
+  impl_->tls.set_verify_mode(ssl::verify_peer);
+}
+
+TlsClient::~TlsClient() = default;
+
+HttpReply TlsClient::post(const std::string& path, const std::string& body, const std::string& session,
+                          const std::string& content_type) {
+  auto stream = impl_->connect();
+  http::request<http::string_body> request{http::verb::post, path, 11};
+  request.set(http::field::host, kHost);
+  request.set(http::field::content_type, content_type);
+  if (!session.empty()) request.set(http::field::authorization, "Bearer " + session);
+  request.body() = body;
+  request.prepare_payload();
+  http::write(*stream, request);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(*stream, buffer, response);
+  return HttpReply{static_cast<int>(response.result_int()), std::string(response.reason()), response.body(),
+                   std::string(response[http::field::set_cookie])};
+}
+
+HttpReply TlsClient::post_head(const std::string& path, size_t content_length) {
+  auto stream = impl_->connect();
+  const std::string head = "POST " + path + " HTTP/1.1\r\nHost: " + kHost +
+                           "\r\nContent-Type: application/x-msgpack\r\nContent-Length: " +
+                           std::to_string(content_length) + "\r\n\r\n";
+  asio::write(*stream, asio::buffer(head));
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(*stream, buffer, response);
+  return HttpReply{static_cast<int>(response.result_int()), std::string(response.reason()), response.body(), {}};
+}
+
+std::unique_ptr<StreamClient> TlsClient::open_stream(const std::string& path, const std::string& origin) {
+  auto socket = std::make_unique<websocket::stream<TlsStream>>(std::move(*impl_->connect()));
+  socket->set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
+    if (!origin.empty()) request.set(http::field::origin, origin);
+  }));
+  socket->handshake(kHost, path);
+  return std::make_unique<SecureStream>(std::move(socket));
+}
+
+}  // namespace kova::testing

@@ -1,0 +1,46 @@
+#pragma once
+
+// A small synchronous HTTPS and secure-WebSocket client that trusts only the
+// service's own certificate authority and checks the host name.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kova::testing {
+
+struct HttpReply {
+  int status = 0;
+  std::string reason;
+  std::string body;
+  std::string set_cookie;
+};
+
+class StreamClient {
+ public:
+  virtual ~StreamClient() = default;
+  virtual void send(const std::string& bytes) = 0;
+  // The next binary frame; empty once the service closed the stream.
+  virtual std::string read() = 0;
+  virtual uint16_t close_code() const = 0;
+  virtual std::string close_reason() const = 0;
+};
+
+class TlsClient {
+ public:
+  TlsClient(std::filesystem::path authority, uint16_t port);
+  ~TlsClient();
+
+  HttpReply post(const std::string& path, const std::string& body, const std::string& session = {},
+                 const std::string& content_type = "application/x-msgpack");
+  // Sends only the head of a request that announces a body of this size.
+  HttpReply post_head(const std::string& path, size_t content_length);
+  // Fails with the HTTP status when the upgrade is refused.
+  std::unique_ptr<StreamClient> open_stream(const std::string& path, const std::string& origin);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kova::testing
