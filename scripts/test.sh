@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: host and service unit and
+# integration tests (CTest), the interface's type check and unit tests
+# (svelte-check, Vitest) and the end-to-end tests (Chromium and the real
+# desktop program under Xvfb, against the local service).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh build
+
+export NO_AT_BRIDGE=1
+ctest --test-dir build --output-on-failure -j2
+npx svelte-check --tsconfig ./tsconfig.json --fail-on-warnings
+npx vitest run
+KOVA_BUILD="$PWD/build" xvfb-run -a -s "-screen 0 1920x1080x24" node --test --test-concurrency=1 tests/e2e/

@@ -1,0 +1,133 @@
+// Drives the real desktop program under the X display the tests run in:
+// temporary HOME and XDG folders, WebKitWebDriver sessions, xdotool queries.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+export const buildDir = process.env.KOVA_BUILD ?? resolve(import.meta.dirname, '../../../build');
+export const hostBinary = join(buildDir, 'src/kova-desktop');
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function tempEnvironment(extra = {}) {
+  const home = mkdtempSync(join(tmpdir(), 'kova-host-'));
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_RUNTIME_DIR: '',
+    NO_AT_BRIDGE: '1',
+    ...extra,
+  };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  return { home, env, appData: join(home, 'data', 'gg.kova.desktop'), cleanup: () => rmSync(home, { recursive: true, force: true }) };
+}
+
+export async function freePort() {
+  const server = createServer();
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const { port } = server.address();
+  await new Promise((r) => server.close(r));
+  return port;
+}
+
+export async function waitFor(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+// Visible top-level windows whose title is exactly `title`.
+export async function visibleWindows(title) {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return [];  // xdotool exits 1 when nothing matches
+  }
+}
+
+export async function xdotool(...args) {
+  return (await run('xdotool', args)).stdout.trim();
+}
+
+export function startProgram(env, args = []) {
+  const child = spawn(hostBinary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  child.output = '';
+  child.stdout.on('data', (d) => (child.output += d));
+  child.stderr.on('data', (d) => (child.output += d));
+  child.exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  return child;
+}
+
+// A WebDriver session on the real program; the program runs with automation allowed.
+export class HostSession {
+  static async start(environment) {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: { ...environment.env, KOVA_AUTOMATION: '1' },
+      stdio: 'ignore',
+    });
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
+    const created = await post(`${base}/session`, {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: [] } } },
+    });
+    return new HostSession(driver, base, created.sessionId);
+  }
+
+  constructor(driver, base, id) {
+    this.driver = driver;
+    this.url = `${base}/session/${id}`;
+  }
+
+  title() {
+    return get(`${this.url}/title`);
+  }
+
+  execute(script, args = []) {
+    return post(`${this.url}/execute/sync`, { script, args });
+  }
+
+  // Runs `body` (an async function's text taking no arguments) in the page and returns its result.
+  async evaluate(body) {
+    const script = `const done = arguments[0];
+      (${body})().then((value) => done({ value }), (error) => done({ error: String(error) }));`;
+    const result = await post(`${this.url}/execute/async`, { script, args: [] });
+    if ('error' in result) throw new Error(result.error);
+    return result.value;
+  }
+
+  async screenshot() {
+    return Buffer.from(await get(`${this.url}/screenshot`), 'base64');
+  }
+
+  async close() {
+    await fetch(this.url, { method: 'DELETE' }).catch(() => {});
+    this.driver.kill('SIGTERM');
+    await run('pkill', ['-TERM', '-f', hostBinary]).catch(() => {});
+  }
+}
+
+async function post(url, body) {
+  return answer(await fetch(url, { method: 'POST', body: JSON.stringify(body) }));
+}
+
+async function get(url) {
+  return answer(await fetch(url));
+}
+
+async function answer(response) {
+  const { value } = await response.json();
+  if (!response.ok) throw new Error(`WebDriver: ${value?.error}: ${value?.message}`);
+  return value;
+}
