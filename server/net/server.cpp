@@ -39,7 +39,12 @@ struct Server::Impl final : StreamSink {
   void accept() {
     acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (!ec) std::make_shared<HttpsSession>(std::move(socket), state)->run();
+      if (!ec) {
+        // Small frames go out at once rather than waiting to be coalesced.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<HttpsSession>(std::move(socket), state)->run();
+      }
       accept();
     });
   }
