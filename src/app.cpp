@@ -1,9 +1,16 @@
 #include "app.h"
 
+#include "commands.h"
 #include "manifest/manifest.h"
+#include "protocol.h"
+#include "session_file.h"
 #include "shell/builder.h"
+#include "shell/data_protection.h"
 #include "shell/plugins/plugins.h"
 #include "shell/plugins/store_registry.h"
+#include "shortcuts.h"
+#include "toast_overlay.h"
+#include "tray.h"
 
 namespace kova {
 namespace {
@@ -15,15 +22,17 @@ bool on_window_event(shell::Shell& shell, std::string_view label, shell::WindowE
   return true;
 }
 
-void on_second_launch(shell::Shell& shell, const std::vector<std::string>&, const std::string&) {
-  shell::show_and_focus(shell, kMainWindow);
-}
-
 }  // namespace
 
 Result<int> run(std::vector<std::string> args) {
   const shell::Manifest& manifest = product_manifest();
-  shell::StoreRegistry stores(shell::app_data_folder(manifest.identifier));
+  const auto app_data = shell::app_data_folder(manifest.identifier);
+  shell::StoreRegistry stores(app_data);
+  const auto protection = shell::user_data_protection(app_data, manifest.identifier);
+  SessionFile session(stores, *protection);
+  Tray tray(manifest.icon);
+  ToastOverlay overlay;
+  HostServices services{session, tray, overlay};
 
   shell::Builder builder;
   builder.plugin("opener", shell::opener_plugin())
@@ -35,9 +44,13 @@ Result<int> run(std::vector<std::string> args) {
       .plugin("dialog", shell::dialog_plugin())
       .plugin("store", shell::store_plugin(stores))
       .plugin("window-state", shell::window_state_plugin())
-      .plugin("single-instance", shell::single_instance_plugin(on_second_launch))
-      .on_window_event(on_window_event)
-      .setup([](shell::Shell&) { return Status::success(); });
+      .plugin("single-instance", shell::single_instance_plugin(on_second_launch));
+  for (auto& [name, command] : host_commands(services)) builder.command(name, command);
+  builder.on_window_event(on_window_event).setup([&tray](shell::Shell& shell) -> Status {
+    if (Status installed = tray.install(shell); !installed) return installed;
+    register_toggle_shortcut(shell);
+    return {};
+  });
   return builder.run(manifest, std::move(args));
 }
 

@@ -36,6 +36,9 @@ struct PluginContext {
 
 using PluginInit = std::function<Status(PluginContext&)>;
 
+// A host command: runs on a worker thread with the shell and its decoded arguments.
+using HostCommand = std::function<Result<nlohmann::json>(Shell&, const Args&)>;
+
 struct PluginEntry {
   std::string name;
   PluginInit init;
@@ -47,7 +50,7 @@ class Builder {
     plugins_.push_back({std::move(name), std::move(init)});
     return *this;
   }
-  Builder& command(std::string name, CommandHandler handler) {
+  Builder& command(std::string name, HostCommand handler) {
     commands_.emplace_back(std::move(name), std::move(handler));
     return *this;
   }
@@ -68,7 +71,7 @@ class Builder {
 
  private:
   std::vector<PluginEntry> plugins_;
-  std::vector<std::pair<std::string, CommandHandler>> commands_;
+  std::vector<std::pair<std::string, HostCommand>> commands_;
   WindowEventHandler window_event_;
   SetupHook setup_;
 };

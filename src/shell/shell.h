@@ -99,6 +99,7 @@ class Shell {
   virtual Status emit(std::string_view event, std::string_view payload_json) = 0;
   virtual void subscribe(std::string_view label, std::string_view event) = 0;
   virtual void unsubscribe(std::string_view label, std::string_view event) = 0;
+  virtual bool is_subscribed(std::string_view label, std::string_view event) = 0;
   // Sends one numbered message of a page channel (see the page's Channel).
   virtual void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index,
                             std::string_view bytes) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory shell for unit tests of host logic: windows are records, events
 // and notifications are captured, failures can be injected.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ class FakeShell : public shell::Shell {
     subscriptions[std::string(label)].emplace_back(event);
   }
   void unsubscribe(std::string_view, std::string_view) override {}
+  bool is_subscribed(std::string_view label, std::string_view event) override {
+    const auto it = subscriptions.find(label);
+    return it != subscriptions.end() && std::find(it->second.begin(), it->second.end(), event) != it->second.end();
+  }
   void send_channel(std::string_view, std::uint64_t, std::uint64_t, std::string_view) override {}
 
   Status create_tray(shell::TrayConfig config) override {

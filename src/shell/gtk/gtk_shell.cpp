@@ -402,6 +402,12 @@ void GtkShell::unsubscribe(std::string_view label, std::string_view event) {
   if (auto it = subscriptions_.find(label); it != subscriptions_.end()) it->second.erase(std::string(event));
 }
 
+bool GtkShell::is_subscribed(std::string_view label, std::string_view event) {
+  std::lock_guard lock(subscriptions_mutex_);
+  const auto it = subscriptions_.find(label);
+  return it != subscriptions_.end() && it->second.contains(event);
+}
+
 Status GtkShell::emit(std::string_view event, std::string_view payload_json) {
   const std::string script =
       "window.__KOVA_INTERNALS__.emit(" + nlohmann::json(event).dump() + ", " + std::string(payload_json) + ");";

@@ -65,6 +65,7 @@ class GtkShell final : public Shell {
 
   void subscribe(std::string_view label, std::string_view event) override;
   void unsubscribe(std::string_view label, std::string_view event) override;
+  bool is_subscribed(std::string_view label, std::string_view event) override;
   void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index,
                     std::string_view bytes) override;
 

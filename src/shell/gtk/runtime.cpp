@@ -63,7 +63,9 @@ Result<int> Builder::run(const Manifest& manifest, std::vector<std::string> args
   for (auto& plugin : plugins_) {
     if (Status s = plugin.init(context); !s) return fail("plug-in " + plugin.name + " failed to initialise: " + s.error());
   }
-  for (auto& [name, handler] : commands_) router.add_command(name, handler);
+  for (auto& [name, handler] : commands_) {
+    router.add_command(name, [&shell, handler](const Args& args) { return handler(shell, args); });
+  }
   add_core_operations(router, shell);
   shell.start();
   quit_on_signals(shell);

@@ -111,8 +111,6 @@ Status listen_on(const std::filesystem::path& path, Listener* listener) {
 
 PluginInit single_instance_plugin(SecondLaunch on_second_launch) {
   return [on_second_launch](PluginContext& ctx) -> Status {
-    // Automated test runs start several instances on purpose.
-    if (std::getenv("KOVA_AUTOMATION") != nullptr) return {};
     const auto path = socket_path(ctx.manifest.identifier);
     if (!private_folder(path.parent_path())) {
       return fail("the folder of " + path.string() + " must belong to this user and be private");

@@ -1,7 +1,7 @@
 // Drives the real desktop program under the X display the tests run in:
 // temporary HOME and XDG folders, WebKitWebDriver sessions, xdotool queries.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -14,13 +14,15 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export function tempEnvironment(extra = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kova-host-'));
+  const runtime = join(home, 'run');
+  mkdirSync(runtime, { mode: 0o700 });
   const env = {
     ...process.env,
     HOME: home,
     XDG_DATA_HOME: join(home, 'data'),
     XDG_CONFIG_HOME: join(home, 'config'),
     XDG_CACHE_HOME: join(home, 'cache'),
-    XDG_RUNTIME_DIR: '',
+    XDG_RUNTIME_DIR: runtime,
     NO_AT_BRIDGE: '1',
     ...extra,
   };
@@ -44,6 +46,15 @@ export async function waitFor(check, what, timeoutMs = 15000) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(100);
   }
+}
+
+export async function windowGeometry(id) {
+  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
+  return Object.fromEntries(stdout.trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]));
+}
+
+export async function windowState(id) {
+  return (await run('xprop', ['-id', id, '_NET_WM_STATE'])).stdout;
 }
 
 // Visible top-level windows whose title is exactly `title`.
@@ -73,10 +84,14 @@ export function startProgram(env, args = []) {
 export class HostSession {
   static async start(environment) {
     const port = await freePort();
+    // The program inherits the driver's output streams: its log is read from there.
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       env: { ...environment.env, KOVA_AUTOMATION: '1' },
-      stdio: 'ignore',
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
+    driver.output = '';
+    driver.stdout.on('data', (d) => (driver.output += d));
+    driver.stderr.on('data', (d) => (driver.output += d));
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
     const created = await post(`${base}/session`, {
@@ -88,6 +103,11 @@ export class HostSession {
   constructor(driver, base, id) {
     this.driver = driver;
     this.url = `${base}/session/${id}`;
+  }
+
+  // What the program has logged so far.
+  get output() {
+    return this.driver.output;
   }
 
   title() {

@@ -1,0 +1,37 @@
+#pragma once
+// The tray icon: the way back to the main window, the only way to quit, and
+// the unread counts in its tooltip and badge.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace kova {
+
+inline constexpr const char* kTrayId = "main";
+
+std::string tray_tooltip(std::uint32_t unread_messages, std::uint32_t unread_notifications);
+
+class Tray {
+ public:
+  explicit Tray(shell::Icon icon) : icon_(std::move(icon)) {}
+
+  // Builds the menu and the icon with its handlers.
+  Status install(shell::Shell& shell);
+  // Sets the tooltip and swaps the image for the badge while anything is unread.
+  void update_badge(shell::Shell& shell, std::uint32_t unread_messages, std::uint32_t unread_notifications);
+
+  static void on_menu_item(shell::Shell& shell, std::string_view id);
+  static void on_icon_event(shell::Shell& shell, const shell::TrayEvent& event);
+
+ private:
+  const shell::Icon& badge();
+
+  shell::Icon icon_;
+  std::once_flag badge_once_;
+  std::optional<shell::Icon> badge_;
+};
+
+}  // namespace kova

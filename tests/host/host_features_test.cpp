@@ -1,0 +1,316 @@
+// The host's own logic against the in-memory shell: the command catalogue,
+// the session file, the tray and its badge, the toast overlay, second
+// launches and the toggle shortcut.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "fake_shell.h"
+#include "protocol.h"
+#include "session_file.h"
+#include "shortcuts.h"
+#include "toast_overlay.h"
+#include "tray.h"
+#include "tray_badge.h"
+
+namespace kova {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+shell::Icon solid_icon(int size) {
+  return {size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4, 7)};
+}
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A host with its services over a temporary application-data folder.
+class Host : public ::testing::Test {
+ protected:
+  static fs::path test_folder() {
+    return fs::temp_directory_path() / ("kova-host-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  void SetUp() override {
+    fs::remove_all(folder_);
+    shell_.create_window(main_config());
+    for (auto& [name, command] : host_commands(services_)) commands_.emplace(name, command);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static shell::WindowConfig main_config() {
+    shell::WindowConfig c;
+    c.label = "main";
+    return c;
+  }
+
+  Result<json> call(const std::string& name, const json& args = json::object()) {
+    return commands_.at(name)(shell_, shell::Args(args, name));
+  }
+
+  fs::path session_path() const { return folder_ / kSessionFile; }
+
+  fs::path folder_ = test_folder();
+  testing::FakeShell shell_;
+  shell::StoreRegistry stores_{folder_};
+  std::unique_ptr<shell::DataProtection> protection_ = shell::data_protection_with_key(std::string(32, 'k'));
+  SessionFile session_{stores_, *protection_};
+  Tray tray_{solid_icon(32)};
+  ToastOverlay overlay_{std::chrono::milliseconds(0)};
+  HostServices services_{session_, tray_, overlay_};
+  std::map<std::string, shell::HostCommand> commands_;
+};
+
+TEST_F(Host, CatalogueHasTheEightCommandsAndRejectsBadArguments) {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands_) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"clear_session", "get_session", "hide_toast_overlay", "minimize_to_tray",
+                                             "set_session", "show_notification", "show_themed_toast",
+                                             "update_tray_badge"}));
+  const std::pair<const char*, json> rejected[] = {
+      {"update_tray_badge", {{"unreadMessages", -1}, {"unreadNotifications", 0}}},
+      {"update_tray_badge", {{"unreadMessages", 1}}},
+      {"set_session", {{"sessionId", 5}}},
+      {"show_notification", {{"title", "t"}}},
+      {"show_themed_toast", {{"id", "1"}, {"senderName", "A"}, {"content", "c"}}},  // no chatId
+  };
+  for (const auto& [name, args] : rejected) {
+    auto r = call(name, args);
+    ASSERT_FALSE(r.ok()) << name << " " << args;
+    EXPECT_NE(r.error().find(name), std::string::npos) << r.error();
+  }
+  EXPECT_TRUE(shell_.events.empty());  // nothing ran
+  auto toast = call("show_themed_toast", {{"id", "1"}, {"senderName", "A"}, {"content", "c"}, {"chatId", "9"}});
+  EXPECT_TRUE(toast.ok()) << toast.error();  // senderAvatar may be absent
+}
+
+TEST_F(Host, SessionSurvivesInASealedFile) {
+  EXPECT_EQ(*call("get_session"), nullptr);
+  EXPECT_FALSE(fs::exists(session_path()));  // reading never creates the file
+
+  const std::string id = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcd";
+  ASSERT_TRUE(call("set_session", {{"sessionId", id}}).ok());
+  EXPECT_EQ(*call("get_session"), id);
+  const auto file = json::parse(read(session_path()));
+  ASSERT_EQ(file.size(), 1u);
+  const std::string stored = file.at("session_id");
+  EXPECT_EQ(stored.find(id), std::string::npos);
+  EXPECT_NE(stored.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+
+  // another store over the same file (a restart) reads the same identifier
+  shell::StoreRegistry restarted(folder_);
+  SessionFile again(restarted, *protection_);
+  EXPECT_EQ(**again.get(), id);
+}
+
+TEST_F(Host, SessionFileVariants) {
+  const std::pair<const char*, json> cases[] = {
+      {R"({"session_id": "plain-identifier"})", "plain-identifier"},  // written without protection
+      {R"({"session_id": "QUJD"})", "QUJD"},                           // base64, but not sealed by us
+      {R"({"session_id": 42})", nullptr},
+      {R"({"other": "kept"})", nullptr},
+      {"{broken", nullptr},
+  };
+  for (const auto& [content, expected] : cases) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(session_path()) << content;
+    shell::StoreRegistry fresh(folder_);
+    SessionFile file(fresh, *protection_);
+    auto id = file.get();
+    ASSERT_TRUE(id.ok());
+    EXPECT_EQ(*id ? json(**id) : json(nullptr), expected) << content;
+  }
+}
+
+TEST_F(Host, ClearTwiceLeavesAnEmptyObjectAndKeepsOtherKeys) {
+  ASSERT_TRUE(call("clear_session").ok());
+  ASSERT_TRUE(call("clear_session").ok());
+  EXPECT_EQ(read(session_path()), "{}");
+}
+
+TEST_F(Host, ConcurrentSetAndClearLeaveTheFileMatchingTheStore) {
+  auto hammer = [&](bool set) {
+    for (int i = 0; i < 100; ++i) {
+      set ? (void)session_.set("id-" + std::to_string(i)) : (void)session_.clear();
+    }
+  };
+  std::thread a(hammer, true), b(hammer, false);
+  a.join();
+  b.join();
+  const auto in_memory = *session_.get();
+  shell::StoreRegistry reread(folder_);
+  SessionFile from_file(reread, *protection_);
+  EXPECT_EQ(*from_file.get(), in_memory);
+}
+
+TEST_F(Host, MinimizeToTrayHidesAndNeedsTheMainWindow) {
+  EXPECT_TRUE(call("minimize_to_tray").ok());
+  EXPECT_TRUE(call("minimize_to_tray").ok());  // already hidden
+  EXPECT_FALSE(shell_.windows["main"].visible);
+  shell_.windows.clear();
+  EXPECT_EQ(call("minimize_to_tray").error(), "Window not found");
+}
+
+TEST(TrayBadge, GeometryForCommonIconSizes) {
+  const auto big = badge_geometry(256);
+  EXPECT_EQ((std::array{big.radius, big.outer_radius, big.centre_x, big.centre_y}), (std::array{35, 43, 198, 58}));
+  const auto small = badge_geometry(32);
+  EXPECT_EQ((std::array{small.radius, small.outer_radius, small.centre_x, small.centre_y}), (std::array{4, 6, 25, 7}));
+}
+
+TEST(TrayBadge, ReplacesCoveredPixelsWithRingAndDot) {
+  const shell::Icon icon = solid_icon(32);
+  const shell::Icon badge = paint_badge(icon);
+  auto pixel = [&](int x, int y) {
+    const auto* p = &badge.rgba[(static_cast<std::size_t>(y) * 32 + x) * 4];
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(25, 7), (std::array{255, 59, 48, 255}));   // centre
+  EXPECT_EQ(pixel(29, 7), (std::array{255, 59, 48, 255}));   // exactly r away: covered
+  EXPECT_EQ(pixel(30, 7), (std::array{255, 255, 255, 255})); // ring
+  EXPECT_EQ(pixel(31, 7), (std::array{255, 255, 255, 255})); // exactly outer away, clipped at the edge
+  EXPECT_EQ(pixel(25, 14), (std::array{7, 7, 7, 7}));        // outside
+  EXPECT_EQ(pixel(0, 31), (std::array{7, 7, 7, 7}));
+  EXPECT_EQ(badge.rgba.size(), icon.rgba.size());
+}
+
+TEST_F(Host, TrayTooltipAndImageFollowTheCounts) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  EXPECT_EQ(shell_.tray->tooltip, "KOVA");
+  ASSERT_EQ(shell_.tray->menu.size(), 3u);
+  EXPECT_EQ(shell_.tray->menu[0].text, "Show KOVA");
+  EXPECT_TRUE(shell_.tray->menu[1].id.empty());
+  EXPECT_EQ(shell_.tray->menu[2].text, "Quit KOVA");
+
+  const auto plain = solid_icon(32).rgba;
+  const std::tuple<std::uint32_t, std::uint32_t, const char*, bool> cases[] = {
+      {3, 0, "KOVA - 3 messages, 0 notifications", true},
+      {0, 1, "KOVA - 0 messages, 1 notifications", true},
+      {0, 0, "KOVA", false},
+  };
+  for (const auto& [messages, notifications, tooltip, badged] : cases) {
+    ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", messages}, {"unreadNotifications", notifications}}).ok());
+    EXPECT_EQ(shell_.tray->tooltip, tooltip);
+    EXPECT_EQ(shell_.tray->icon.rgba != plain, badged) << tooltip;
+  }
+}
+
+TEST_F(Host, TrayMenuAndClicks) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  shell_.hide_window("main");
+  shell_.tray->on_icon_event({shell::TrayEvent::Kind::click, shell::MouseButton::right, shell::ButtonState::up});
+  shell_.tray->on_icon_event({shell::TrayEvent::Kind::click, shell::MouseButton::left, shell::ButtonState::down});
+  EXPECT_FALSE(shell_.windows["main"].visible);
+  shell_.tray->on_icon_event({shell::TrayEvent::Kind::click, shell::MouseButton::left, shell::ButtonState::up});
+  EXPECT_TRUE(shell_.windows["main"].visible);
+  EXPECT_TRUE(shell_.windows["main"].focused);
+
+  shell_.hide_window("main");
+  shell_.tray->on_menu_item("show");
+  EXPECT_TRUE(shell_.windows["main"].visible);
+  shell_.tray->on_menu_item("unknown");
+  EXPECT_FALSE(shell_.exit_code.has_value());
+  shell_.tray->on_menu_item("quit");
+  EXPECT_EQ(shell_.exit_code, 0);
+}
+
+TEST(ToastOverlayPlacement, KeepsTwentyPixelsFromTheEdges) {
+  EXPECT_EQ(overlay_position({1920, 1080, 1.0}), std::make_pair(1540, 860));
+  EXPECT_EQ(overlay_position({1920, 1080, 1.5}), std::make_pair(900, 500));
+  EXPECT_EQ(overlay_position({1920, 1080, 0.0}).first, std::numeric_limits<int>::max() - 380);  // saturates
+  EXPECT_EQ(overlay_position({1920, 1080, std::nan("")}), std::make_pair(-380, -220));
+}
+
+TEST(ToastOverlayPayload, KeysInOrderValuesUnchanged) {
+  EXPECT_EQ(toast_payload({"1", "Ann", std::nullopt, "<b>hi</b>  ", "77"}),
+            R"({"id":"1","sender_name":"Ann","sender_avatar":null,"content":"<b>hi</b>  ","chat_id":"77"})");
+  EXPECT_EQ(toast_payload({"1", "Ann", "https://a/b.png", "x", "7"}),
+            R"({"id":"1","sender_name":"Ann","sender_avatar":"https://a/b.png","content":"x","chat_id":"7"})");
+}
+
+TEST_F(Host, ToastOverlayIsCreatedOnceAndOnlyShownAfterwards) {
+  ASSERT_TRUE(call("hide_toast_overlay").ok());
+  EXPECT_FALSE(shell_.has_window("toast-overlay"));  // hiding before any toast creates nothing
+
+  const json toast{{"id", "1"}, {"senderName", "Ann"}, {"senderAvatar", nullptr}, {"content", "hi"}, {"chatId", "7"}};
+  ASSERT_TRUE(call("show_themed_toast", toast).ok());
+  ASSERT_TRUE(call("hide_toast_overlay").ok());
+  ASSERT_TRUE(call("show_themed_toast", toast).ok());
+  const auto& overlay = shell_.windows.at("toast-overlay");
+  EXPECT_EQ(overlay.config.x, 1540);
+  EXPECT_EQ(overlay.config.y, 860);
+  EXPECT_EQ(overlay.config.width, 360);
+  EXPECT_TRUE(overlay.config.skip_taskbar);
+  EXPECT_FALSE(overlay.config.focused);
+  EXPECT_TRUE(overlay.config.always_on_top);
+  EXPECT_TRUE(overlay.visible);
+  ASSERT_EQ(shell_.events.size(), 2u);
+  EXPECT_EQ(shell_.events[0].first, "new-toast");
+}
+
+TEST_F(Host, ToastWithoutAMonitorCreatesNothing) {
+  shell_.monitor.reset();
+  const json toast{{"id", "1"}, {"senderName", "Ann"}, {"content", "hi"}, {"chatId", "7"}};
+  EXPECT_EQ(call("show_themed_toast", toast).error(), "No primary monitor");
+  EXPECT_FALSE(shell_.has_window("toast-overlay"));
+}
+
+TEST_F(Host, SecondLaunchBringsTheWindowForwardAndPassesTheLink) {
+  const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
+      {{"kova-desktop"}, std::nullopt},
+      {{"kova-desktop", "kova://hot"}, R"("kova://hot")"},
+      {{"kova-desktop", "/home/a/file.txt"}, R"("/home/a/file.txt")"},
+      {{"kova-desktop", "kova://a", "kova://ignored"}, R"("kova://a")"},
+  };
+  for (const auto& [args, event] : cases) {
+    shell_.events.clear();
+    shell_.hide_window("main");
+    on_second_launch(shell_, args, "/");
+    EXPECT_TRUE(shell_.windows["main"].visible);
+    EXPECT_TRUE(shell_.windows["main"].focused);
+    if (event) {
+      ASSERT_EQ(shell_.events.size(), 1u);
+      EXPECT_EQ(shell_.events[0], std::make_pair(std::string("deep-link"), *event));
+    } else {
+      EXPECT_TRUE(shell_.events.empty());
+    }
+  }
+}
+
+TEST_F(Host, ShortcutTogglesOnPressOnly) {
+  register_toggle_shortcut(shell_);
+  auto& press = shell_.shortcuts.at("Ctrl+Shift+L");
+  press(shell::ShortcutState::released);
+  EXPECT_TRUE(shell_.windows["main"].visible);
+  press(shell::ShortcutState::pressed);
+  EXPECT_FALSE(shell_.windows["main"].visible);
+  press(shell::ShortcutState::pressed);
+  EXPECT_TRUE(shell_.windows["main"].visible);
+  EXPECT_TRUE(shell_.windows["main"].focused);
+  shell_.minimize_window("main");  // minimised still counts as visible
+  press(shell::ShortcutState::pressed);
+  EXPECT_FALSE(shell_.windows["main"].visible);
+}
+
+TEST_F(Host, ShortcutHeldElsewhereIsNotAFailure) {
+  shell_.held_shortcuts = {"Ctrl+Shift+L"};
+  register_toggle_shortcut(shell_);
+  EXPECT_TRUE(shell_.shortcuts.empty());
+}
+
+}  // namespace
+}  // namespace kova
