@@ -1,0 +1,251 @@
+// Attention for what happens while a user is signed in: the chat-message and notification streams,
+// the unread counter behind the tray badge, the in-app toasts while the window has focus, and the
+// overlay toast or system notification while it is in the background. The root owns one instance
+// and destroys it with the page.
+import { untrack } from 'svelte';
+import { getSessionId, serviceClient, type ServiceClient, type StreamHandle } from '../../service/client';
+import type { ChatEvent, Notification, User } from '../../service/records';
+import { getNativeAdapter, hasNativeAdapter, type NativeAdapter } from '../adapter/nativeAdapter';
+import { notificationStyleStore, type NotificationStyle } from '../stores/notificationStyleStore.svelte';
+import { SIGNED_IN_USER_KEY, type EntityCache } from '../stores/storeContext.svelte';
+import { chatPath, isChatOnScreen } from './openChat';
+import { overlayText } from './toastText';
+
+/** One entry of the in-app toast list. */
+export interface InAppToast {
+  /** "<chat id>-<message id>" */
+  id: string;
+  chatId: bigint;
+  sender: User;
+  /** as received; may contain markup */
+  content: string;
+  /** when the message arrived */
+  timestamp: Date;
+}
+
+export interface AttentionDependencies {
+  users: EntityCache['users'];
+  /** the signed-in user; read inside an effect, so a reactive read follows sign-in and sign-out */
+  user: () => User | undefined;
+  currentPath: () => string;
+  navigate: (path: string) => void;
+  /** the page window, whose focus and blur events tell whether the user is looking */
+  focusTarget: EventTarget;
+  client?: Pick<ServiceClient, 'listenForChatMessages' | 'listenForNotifications' | 'getUser'>;
+  adapter?: () => NativeAdapter | undefined;
+  sessionId?: () => string;
+  notificationStyle?: () => NotificationStyle;
+}
+
+interface NewMessage {
+  toastId: string;
+  chatId: bigint;
+  author: bigint;
+  content: string;
+}
+
+const MAX_TOASTS = 5;
+
+export function registeredAdapter(): NativeAdapter | undefined {
+  return hasNativeAdapter() ? getNativeAdapter() : undefined;
+}
+
+/** Calls the host without waiting; a failure is logged and changes nothing. */
+function fireAndForget(failureText: string, call: () => Promise<unknown>): void {
+  try {
+    call().catch((error) => console.error(failureText, error));
+  } catch (error) {
+    console.error(failureText, error);
+  }
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null;
+}
+
+/** The new message an event carries, or undefined for other events and malformed ones. */
+function newMessageOf(event: ChatEvent): NewMessage | undefined {
+  if (!isRecord(event) || event.type !== 'new' || !isRecord(event.message)) return undefined;
+  const message = event.message;
+  const chatId = typeof event.chatId === 'bigint' ? event.chatId : message.chat;
+  if (typeof chatId !== 'bigint' || typeof message.author !== 'bigint' || typeof message.id !== 'bigint') {
+    return undefined;
+  }
+  const content = typeof message.content === 'string' ? message.content : '';
+  return { toastId: `${chatId}-${message.id}`, chatId, author: message.author, content };
+}
+
+function unknownSender(id: bigint): User {
+  return { id, username: 'Unknown' } as User;
+}
+
+export class Attention {
+  toasts = $state<InAppToast[]>([]);
+  windowFocused = $state(true);
+  unreadCount = $state(0);
+
+  private readonly client;
+  private readonly adapter;
+  private readonly sessionId;
+  private readonly notificationStyle;
+  private chatStream: StreamHandle<ChatEvent> | undefined;
+  private notificationStream: StreamHandle<Notification> | undefined;
+  private signedInId: bigint | undefined;
+  /** grows with every change of the signed-in user; a look-up that outlives its user is dropped */
+  private signInRound = 0;
+  private readonly stopFollowingUser: () => void;
+
+  constructor(private readonly deps: AttentionDependencies) {
+    this.client = deps.client ?? serviceClient;
+    this.adapter = deps.adapter ?? registeredAdapter;
+    this.sessionId = deps.sessionId ?? getSessionId;
+    this.notificationStyle = deps.notificationStyle ?? (() => notificationStyleStore.style);
+    this.stopFollowingUser = $effect.root(() => {
+      $effect(() => {
+        const user = deps.user();
+        untrack(() => this.followUser(user));
+      });
+    });
+    deps.focusTarget.addEventListener('focus', this.handleFocus);
+    deps.focusTarget.addEventListener('blur', this.handleBlur);
+  }
+
+  destroy(): void {
+    this.stopFollowingUser();
+    this.closeStreams();
+    this.deps.focusTarget.removeEventListener('focus', this.handleFocus);
+    this.deps.focusTarget.removeEventListener('blur', this.handleBlur);
+  }
+
+  /** The close button or the toast's own timer. */
+  dismissToast(id: string): void {
+    this.toasts = this.toasts.filter((toast) => toast.id !== id);
+  }
+
+  /** A click on a toast opens its chat; every toast of that chat goes and the unread state clears. */
+  openToastChat(chatId: bigint): void {
+    this.deps.navigate(chatPath(chatId));
+    this.toasts = this.toasts.filter((toast) => toast.chatId !== chatId);
+    this.clearUnread();
+  }
+
+  private readonly handleFocus = (): void => {
+    this.windowFocused = true;
+    if (this.unreadCount > 0) this.clearUnread();
+  };
+
+  private readonly handleBlur = (): void => {
+    this.windowFocused = false;
+  };
+
+  private clearUnread(): void {
+    this.unreadCount = 0;
+    const adapter = this.adapter();
+    if (adapter) fireAndForget('Failed to clear tray badge:', () => adapter.updateTrayBadge(0, 0));
+  }
+
+  /** A profile refresh of the same user keeps the streams; another user (or none) replaces them. */
+  private followUser(user: User | undefined): void {
+    if (user) this.deps.users.set(SIGNED_IN_USER_KEY, user);
+    if (user?.id === this.signedInId) return;
+    this.signedInId = user?.id;
+    this.signInRound += 1;
+    this.closeStreams();
+    if (!user) {
+      this.toasts = [];
+      return;
+    }
+    this.openStreams();
+  }
+
+  private openStreams(): void {
+    if (!this.sessionId()) return;
+    const chats = this.client.listenForChatMessages();
+    chats.listen((event) => this.handleChatEvent(event));
+    this.chatStream = chats;
+    const notifications = this.client.listenForNotifications();
+    notifications.listen((notification) => this.handleNotification(notification));
+    this.notificationStream = notifications;
+  }
+
+  private closeStreams(): void {
+    this.chatStream?.close();
+    this.notificationStream?.close();
+    this.chatStream = this.notificationStream = undefined;
+  }
+
+  private handleChatEvent(event: ChatEvent): void {
+    const message = newMessageOf(event);
+    if (!message) return;
+    if (isChatOnScreen(this.deps.currentPath(), message.chatId)) return;
+    if (message.author === this.signedInId) return;
+    const round = this.signInRound;
+    this.findSender(message.author)
+      .then((sender) => {
+        if (round === this.signInRound) this.announce(message, sender);
+      })
+      .catch((error) => console.error('Failed to handle chat message:', error));
+  }
+
+  private async findSender(author: bigint): Promise<User> {
+    const cached = this.deps.users.get(author);
+    if (cached) return cached;
+    try {
+      const user = await this.client.getUser(author);
+      this.deps.users.set(user.id, user);
+      return user;
+    } catch (error) {
+      console.error('Failed to fetch message sender:', error);
+      return unknownSender(author);
+    }
+  }
+
+  private announce(message: NewMessage, sender: User): void {
+    this.unreadCount += 1;
+    const unread = this.unreadCount;
+    const adapter = this.adapter();
+    if (adapter) fireAndForget('Failed to update tray badge:', () => adapter.updateTrayBadge(unread, 0));
+    if (this.windowFocused) this.pushToast(message, sender);
+    else if (adapter) this.announceInBackground(adapter, message, sender);
+  }
+
+  /** Appends a toast; the oldest goes first once five are shown. A repeated message replaces its toast. */
+  private pushToast(message: NewMessage, sender: User): void {
+    const toast: InAppToast = {
+      id: message.toastId,
+      chatId: message.chatId,
+      sender,
+      content: message.content,
+      timestamp: new Date(),
+    };
+    const others = this.toasts.filter((existing) => existing.id !== toast.id);
+    this.toasts = [...others.slice(-(MAX_TOASTS - 1)), toast];
+  }
+
+  private announceInBackground(adapter: NativeAdapter, message: NewMessage, sender: User): void {
+    const text = overlayText(message.content);
+    if (this.notificationStyle() === 'themed') {
+      const toast = {
+        id: message.toastId,
+        senderName: sender.username,
+        senderAvatar: sender.profilePicture || null,
+        content: text,
+        chatId: message.chatId.toString(),
+      };
+      fireAndForget('Failed to show themed toast:', () => adapter.showThemedToast(toast));
+      return;
+    }
+    fireAndForget('Failed to show notification:', () =>
+      adapter.showNotification('Message from ' + sender.username, text),
+    );
+  }
+
+  private handleNotification(notification: Notification): void {
+    if (this.windowFocused || !isRecord(notification)) return;
+    const adapter = this.adapter();
+    if (!adapter) return;
+    const title = typeof notification.title === 'string' ? notification.title : '';
+    const body = typeof notification.body === 'string' ? notification.body : '';
+    fireAndForget('Failed to show notification:', () => adapter.showNotification(title, body));
+  }
+}
