@@ -1,0 +1,37 @@
+// NativeAdapter over the host's page API: the host's commands and the window operations of the
+// window whose page makes the call.
+import type { KovaHost } from './kovaHost';
+import type { NativeAdapter } from './nativeAdapter';
+
+export function createHostAdapter(host: KovaHost): NativeAdapter {
+  const command = async (name: string, args?: Record<string, unknown>): Promise<void> => {
+    await host.invoke(name, args);
+  };
+  const windowOperation = (name: string) => command('plugin:window|' + name);
+
+  return {
+    getSession: async () => (await host.invoke<string | null>('get_session')) ?? undefined,
+    setSession: (sessionId) => command('set_session', { sessionId }),
+    clearSession: () => command('clear_session'),
+    showNotification: (title, body) => command('show_notification', { title, body }),
+    showThemedToast: (toast) =>
+      command('show_themed_toast', {
+        id: toast.id,
+        senderName: toast.senderName,
+        senderAvatar: toast.senderAvatar,
+        content: toast.content,
+        chatId: toast.chatId,
+      }),
+    hideToastOverlay: () => command('hide_toast_overlay'),
+    updateTrayBadge: (unreadMessages, unreadNotifications) =>
+      command('update_tray_badge', { unreadMessages, unreadNotifications }),
+    minimizeToTray: () => command('minimize_to_tray'),
+    minimizeWindow: () => windowOperation('minimize'),
+    maximizeWindow: () => windowOperation('maximize'),
+    unmaximizeWindow: () => windowOperation('unmaximize'),
+    isMaximized: async () => (await host.invoke<boolean>('plugin:window|is_maximized')) === true,
+    closeWindow: () => windowOperation('close'),
+    startDrag: () => windowOperation('start_dragging'),
+    onDeepLink: (handler) => host.listen<string>('deep-link', (event) => handler(event.payload)),
+  };
+}

@@ -1,0 +1,32 @@
+// The page API that the desktop program injects before any script runs. It is absent when the
+// interface runs in a plain browser.
+
+export interface HostEvent<T> {
+  event: string;
+  payload: T;
+}
+
+/** A numbered channel from the host to this page; messages arrive in sending order. */
+export interface HostChannel {
+  readonly id: number;
+  onmessage: (message: Uint8Array) => void;
+  close?(): void;
+}
+
+export interface KovaHost {
+  readonly label: string;
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  listen<T>(event: string, handler: (event: HostEvent<T>) => void): Promise<() => void>;
+  Channel: new (onmessage: (message: Uint8Array) => void) => HostChannel;
+}
+
+declare global {
+  interface Window {
+    __KOVA__?: KovaHost;
+  }
+}
+
+/** The host's page API, or undefined outside the desktop program. */
+export function findHost(): KovaHost | undefined {
+  return typeof window === 'undefined' ? undefined : window.__KOVA__;
+}

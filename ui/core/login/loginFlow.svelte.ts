@@ -1,0 +1,75 @@
+// Signing in with a code sent by e-mail: ask for a code, check it, start again signed in.
+import { serviceClient, setSessionCookie, setSessionOverride } from '../../service/client';
+import { recordAnalytic } from './analytics';
+import { failureMessage, SESSION_COOKIE_DAYS } from './messages';
+import { isValidCode, isValidEmail } from './validation';
+
+export type LoginStep = 'email' | 'otp' | 'success';
+
+const RELOAD_DELAY_MS = 1500;
+
+export class LoginFlow {
+  step = $state<LoginStep>('email');
+  email = $state('');
+  code = $state('');
+  token = $state('');
+  pending = $state(false);
+  error = $state<string | undefined>();
+  /** shown once a code is on its way */
+  notice = $state<string | undefined>();
+
+  emailValid = $derived(isValidEmail(this.email));
+  codeValid = $derived(isValidCode(this.code));
+  canRequestCode = $derived(this.emailValid && !this.pending);
+  canSubmitCode = $derived(this.codeValid && !this.pending);
+
+  constructor(private readonly reload: () => void) {}
+
+  async requestCode(): Promise<void> {
+    if (!this.canRequestCode) return;
+    this.error = undefined;
+    this.pending = true;
+    recordAnalytic('form_submit', 'login_email_form', { step: 'email' });
+    try {
+      const answer = await serviceClient.requestLoginEmail({ email: this.email });
+      recordAnalytic('login', 'login_email_form', { step: 'email_sent', success: true });
+      this.token = answer.token ?? '';
+      this.notice = 'OTP code sent to your email!';
+      this.step = 'otp';
+    } catch (error) {
+      this.error = failureMessage(error);
+      recordAnalytic('form_error', 'login_email_form', { step: 'email', error: this.error });
+    } finally {
+      this.pending = false;
+    }
+  }
+
+  async submitCode(): Promise<void> {
+    if (!this.canSubmitCode) return;
+    this.error = undefined;
+    this.pending = true;
+    try {
+      const answer = await serviceClient.attemptOtp({ code: this.code, email: this.email, token: this.token });
+      if (answer.sessionId) {
+        setSessionCookie('sessionId', answer.sessionId, SESSION_COOKIE_DAYS);
+        setSessionOverride(answer.sessionId);
+      }
+      recordAnalytic('login', 'login_otp_form', { step: 'otp_verified', success: true });
+      this.step = 'success';
+      setTimeout(this.reload, RELOAD_DELAY_MS);
+    } catch (error) {
+      this.error = failureMessage(error);
+      recordAnalytic('form_error', 'login_otp_form', { step: 'otp', error: this.error });
+    } finally {
+      this.pending = false;
+    }
+  }
+
+  /** Back to the e-mail step; the address and the token stay. */
+  back(): void {
+    this.step = 'email';
+    this.code = '';
+    this.error = undefined;
+    this.notice = undefined;
+  }
+}

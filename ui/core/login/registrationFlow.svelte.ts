@@ -1,0 +1,78 @@
+// Creating an account: details, a code sent by e-mail, then a fresh start signed in (the service
+// sets the new session as a cookie, which the fetch hook keeps).
+import { serviceClient } from '../../service/client';
+import { recordAnalytic } from './analytics';
+import { failureMessage } from './messages';
+import { isValidCode, isValidEmail, isValidUsername } from './validation';
+
+export type RegistrationStep = 'details' | 'otp';
+
+export class RegistrationFlow {
+  step = $state<RegistrationStep>('details');
+  email = $state('');
+  username = $state('');
+  agreed = $state(false);
+  code = $state('');
+  token = $state('');
+  pending = $state(false);
+  error = $state<string | undefined>();
+  notice = $state<string | undefined>();
+
+  emailValid = $derived(isValidEmail(this.email));
+  usernameValid = $derived(isValidUsername(this.username));
+  codeValid = $derived(isValidCode(this.code));
+  canRequestCode = $derived(this.emailValid && this.usernameValid && this.agreed && !this.pending);
+  canSubmitCode = $derived(this.codeValid && !this.pending);
+
+  constructor(private readonly reload: () => void) {}
+
+  async requestCode(): Promise<void> {
+    if (!this.canRequestCode) return;
+    this.error = undefined;
+    this.pending = true;
+    recordAnalytic('form_submit', 'registration_details_form', { step: 'details' });
+    try {
+      // the service's contract names a captcha; this client has no captcha step and sends none
+      const request = { email: this.email } as { email: string; captcha: string };
+      const answer = await serviceClient.requestRegistrationEmail(request);
+      this.token = answer.token ?? '';
+      this.notice = 'Registration code sent to your email!';
+      this.step = 'otp';
+    } catch (error) {
+      this.error = failureMessage(error);
+      recordAnalytic('form_error', 'registration_details_form', { step: 'details', error: this.error });
+    } finally {
+      this.pending = false;
+    }
+  }
+
+  async submitCode(): Promise<void> {
+    if (!this.canSubmitCode) return;
+    this.error = undefined;
+    this.pending = true;
+    try {
+      await serviceClient.submitRegistrationOtp({
+        code: this.code,
+        email: this.email,
+        username: this.username,
+        token: this.token,
+        agreed: this.agreed,
+      });
+      recordAnalytic('signup', 'registration_otp_form', { step: 'otp_verified', success: true });
+      this.reload();
+    } catch (error) {
+      this.error = failureMessage(error);
+      recordAnalytic('form_error', 'registration_otp_form', { step: 'otp', error: this.error });
+    } finally {
+      this.pending = false;
+    }
+  }
+
+  /** Back to the details; e-mail, user name and token stay. */
+  back(): void {
+    this.step = 'details';
+    this.code = '';
+    this.error = undefined;
+    this.notice = undefined;
+  }
+}

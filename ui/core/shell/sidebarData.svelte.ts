@@ -1,0 +1,99 @@
+// What the sidebar lists: the user's groups, the current group's chats, the direct chats and the
+// internal games. Every load failure is logged and leaves an empty list.
+import { serviceClient } from '../../service/client';
+import type { Chat, ChatEntry, Game, Group } from '../../service/records';
+import { cacheGroups, type EntityCache } from '../stores/storeContext.svelte';
+
+export class SidebarData {
+  groups = $state<Group[]>([]);
+  groupsLoading = $state(false);
+  groupChats = $state<Chat[]>([]);
+  canManageGroup = $state(false);
+  directChats = $state<ChatEntry[]>([]);
+  games = $state<Game[]>([]);
+  gamesLoading = $state(false);
+
+  private groupChatsFor: bigint | undefined;
+  private gamesRequested = false;
+
+  constructor(private readonly cache: EntityCache) {}
+
+  async loadGroups(): Promise<void> {
+    this.groupsLoading = true;
+    try {
+      const answer = await serviceClient.listGroupsImIn();
+      cacheGroups(this.cache, answer.groups, answer.groupMemberships);
+      this.groups = answer.groups;
+    } catch (error) {
+      console.error('Failed to load groups:', error);
+    } finally {
+      this.groupsLoading = false;
+    }
+  }
+
+  clearGroups(): void {
+    this.groups = [];
+  }
+
+  /** Loads the chats of a group; an answer for a group left meanwhile is dropped. */
+  async loadGroupChats(groupId: bigint): Promise<void> {
+    this.groupChatsFor = groupId;
+    let chats: Chat[] = [];
+    let canManage = false;
+    try {
+      const answer = await serviceClient.listGroupChats(groupId);
+      chats = answer.chats;
+      canManage = answer.canManage;
+    } catch (error) {
+      console.error('Failed to load group chats:', error);
+    }
+    if (this.groupChatsFor !== groupId) return;
+    this.groupChats = chats;
+    this.canManageGroup = canManage;
+  }
+
+  clearGroupChats(): void {
+    this.groupChatsFor = undefined;
+    this.groupChats = [];
+    this.canManageGroup = false;
+  }
+
+  async loadDirectChats(): Promise<void> {
+    try {
+      this.directChats = (await serviceClient.listChats({})).chats;
+    } catch (error) {
+      console.error('Failed to load DM chats:', error);
+      this.directChats = [];
+    }
+  }
+
+  /** Loads the internal games once for the sidebar's lifetime. */
+  async loadGamesOnce(): Promise<void> {
+    if (this.gamesRequested) return;
+    this.gamesRequested = true;
+    this.gamesLoading = true;
+    try {
+      this.games = (await serviceClient.listGames({ internal: true })).games ?? [];
+    } catch (error) {
+      console.error('Failed to load games:', error);
+    } finally {
+      this.gamesLoading = false;
+    }
+  }
+}
+
+/** The group a path names by slug or id, among the listed groups. */
+export function groupOfPath(groups: Group[], segment: string): Group | undefined {
+  if (!segment) return undefined;
+  return groups.find((group) => group.slug === segment || String(group.id) === segment);
+}
+
+/** An item is highlighted on its own path and below it. */
+export function isActivePath(currentPath: string, itemPath: string): boolean {
+  return currentPath === itemPath || currentPath.startsWith(itemPath + '/');
+}
+
+/** The path of a group: its slug, else its id. */
+export function groupPath(group: Group): string {
+  return '/g/' + (group.slug || String(group.id));
+}
