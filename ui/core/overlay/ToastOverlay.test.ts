@@ -118,7 +118,7 @@ describe('the overlay toast list', () => {
 
 describe('an overlay toast', () => {
   it.each([
-    ['a picture', { sender_avatar: 'https://img.test/p.png' }, '', 'https://img.test/p.png'],
+    ['a picture', { sender_avatar: 'https://img.test/p.png' }, undefined, 'https://img.test/p.png'],
     ['no picture', { sender_avatar: null }, 'P', undefined],
     ['no avatar field', { sender_avatar: undefined }, 'P', undefined],
     ['an empty name', { sender_name: '' }, '', undefined],
@@ -126,7 +126,7 @@ describe('an overlay toast', () => {
     const { send, container } = await mountOverlay();
     await send(toast('7-1', fields));
     expect(container.querySelector('img.avatar')?.getAttribute('src')).toBe(picture);
-    if (picture === undefined) expect(container.querySelector('.initial')!.textContent).toBe(initial);
+    expect(container.querySelector('.initial')?.textContent).toBe(initial);
   });
 
   it('shows markup as text, tags removed, cut to 100 characters', async () => {
