@@ -1,34 +1,8 @@
-// The overlay page: message toasts arrive from the host as "new-toast" events;
-// the page asks the host to hide the window once nothing is left to show.
-type Toast = { id: string; sender_name: string; sender_avatar: string | null; content: string; chat_id: string };
-type Host = {
-  invoke(cmd: string, args?: object): Promise<unknown>;
-  listen(event: string, handler: (e: { payload: Toast }) => void): Promise<() => void>;
-};
+// Start-up of the overlay page: the toast list only, with no service client and no sign-in. The
+// theme store is created when its module loads and paints this page in the user's theme.
+import { mount } from 'svelte';
+import ToastOverlay from './core/overlay/ToastOverlay.svelte';
+import './core/stores/themeStore.svelte';
+import './assets/app.css';
 
-const host = (window as unknown as { __KOVA__?: Host }).__KOVA__;
-const list = document.getElementById('overlay');
-let hideTimer: ReturnType<typeof setTimeout> | undefined;
-
-function scheduleHide() {
-  clearTimeout(hideTimer);
-  hideTimer = setTimeout(() => {
-    if (list && list.childElementCount === 0) void host?.invoke('hide_toast_overlay');
-  }, 500);
-}
-
-function show(toast: Toast) {
-  if (!list) return;
-  while (list.childElementCount >= 5) list.firstElementChild?.remove();
-  const item = document.createElement('div');
-  item.className = 'toast';
-  item.textContent = `${toast.sender_name}: ${toast.content}`;
-  list.append(item);
-  setTimeout(() => {
-    item.remove();
-    if (list.childElementCount === 0) scheduleHide();
-  }, 5000);
-}
-
-void host?.listen('new-toast', ({ payload }) => show(payload));
-console.log('Overlay mounted successfully');
+mount(ToastOverlay, { target: document.getElementById('app')! });
