@@ -1,0 +1,116 @@
+import { fireEvent, render, screen } from '@testing-library/svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { getSessionId, setFetchImplementation, setSessionOverride } from '../../service/client';
+import { decode, encode } from '../../service/msgpack';
+import LoginForm from './LoginForm.svelte';
+
+const routes: { path: string; body: Record<string, unknown> }[] = [];
+let answers: Record<string, () => Response>;
+
+const msgpack = (value: unknown) => () => new Response(new Uint8Array(encode(value)), { status: 200 });
+
+beforeEach(() => {
+  routes.length = 0;
+  answers = {
+    '/request-login-email': msgpack({ token: 'token-1' }),
+    '/attempt-otp': msgpack({ sessionId: 'fresh-session' }),
+    '/track-analytic': () => new Response(null, { status: 204 }),
+  };
+  setFetchImplementation(async (input, init) => {
+    const path = new URL(input).pathname;
+    routes.push({ path, body: decode(init.body as Uint8Array) as Record<string, unknown> });
+    return answers[path]?.() ?? new Response(null, { status: 500, statusText: 'Internal Server Error' });
+  });
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  setSessionOverride(undefined);
+  document.cookie = 'sessionId=; max-age=0; path=/';
+});
+
+const button = (name: RegExp | string) => screen.getByRole('button', { name });
+const sent = (path: string) => routes.filter((route) => route.path === path).map((route) => route.body);
+
+async function toCodeStep() {
+  await fireEvent.input(screen.getByRole('textbox'), { target: { value: 'nova@demo.test' } });
+  await fireEvent.click(button('Send Login Code'));
+  await screen.findByText('Enter the 7-digit code sent to:');
+}
+
+describe('LoginForm', () => {
+  it('labels the e-mail field by its state and enables the button only for a valid address', async () => {
+    render(LoginForm);
+    expect(screen.getByText('Email')).toBeTruthy();
+    expect((button('Send Login Code') as HTMLButtonElement).disabled).toBe(true);
+    await fireEvent.input(screen.getByRole('textbox'), { target: { value: 'nova@' } });
+    expect(screen.getByText('Is that an email?')).toBeTruthy();
+    await fireEvent.input(screen.getByRole('textbox'), { target: { value: 'nova@demo.test' } });
+    expect(screen.getByText('Email looks good')).toBeTruthy();
+    expect((button('Send Login Code') as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it.each([
+    ['123456', 'Login', true],
+    ['12345a7', 'Login', true],
+    ['1234567', 'Login', false],
+    ['1269000', 'Nice.', false],
+  ])('code %s shows %s (disabled: %s)', async (code, label, disabled) => {
+    render(LoginForm);
+    await toCodeStep();
+    await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: code } });
+    expect((button(label) as HTMLButtonElement).disabled).toBe(disabled);
+  });
+
+  it('requests a code, signs in with it and reloads 1500 ms later', async () => {
+    const reload = vi.fn();
+    render(LoginForm, { reload });
+    await toCodeStep();
+    expect(screen.getByText('OTP code sent to your email!')).toBeTruthy();
+    expect(sent('/request-login-email')).toEqual([{ email: 'nova@demo.test' }]);
+    const timeout = vi.spyOn(globalThis, 'setTimeout');
+    await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '1234567' } });
+    await fireEvent.click(button('Login'));
+    await vi.waitFor(() => expect(screen.getByText('Welcome back!')).toBeTruthy());
+    expect(sent('/attempt-otp')).toEqual([{ code: '1234567', email: 'nova@demo.test', token: 'token-1' }]);
+    expect(getSessionId()).toBe('fresh-session');
+    const reloadTimer = timeout.mock.calls.find(([, delay]) => delay === 1500);
+    expect(reload).not.toHaveBeenCalled();
+    (reloadTimer![0] as () => void)();
+    expect(reload).toHaveBeenCalledOnce();
+    expect(sent('/track-analytic').map((event) => [event.action, event.component, event.data])).toEqual([
+      ['form_submit', 'login_email_form', { step: 'email' }],
+      ['login', 'login_email_form', { step: 'email_sent', success: true }],
+      ['login', 'login_otp_form', { step: 'otp_verified', success: true }],
+    ]);
+  });
+
+  it('shows a refused code, keeps what was typed and records the error', async () => {
+    answers['/attempt-otp'] = () => new Response(null, { status: 401, statusText: 'Authentication Failed' });
+    render(LoginForm, { reload: vi.fn() });
+    await toCodeStep();
+    await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '7654321' } });
+    await fireEvent.click(button('Login'));
+    expect((await screen.findByRole('alert')).textContent).toBe('Authentication Failed');
+    expect((screen.getByRole('textbox', { name: '7 digit code' }) as HTMLInputElement).value).toBe('7654321');
+    await vi.waitFor(() =>
+      expect(sent('/track-analytic').at(-1)).toMatchObject({ action: 'form_error', component: 'login_otp_form', data: { step: 'otp', error: 'Authentication Failed' } }),
+    );
+  });
+
+  it('goes back keeping the e-mail and asks for a new token when going forward again', async () => {
+    render(LoginForm);
+    await toCodeStep();
+    await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '1234567' } });
+    await fireEvent.click(button('← Back to Email'));
+    expect((screen.getByRole('textbox') as HTMLInputElement).value).toBe('nova@demo.test');
+    answers['/request-login-email'] = msgpack({ token: 'token-2' });
+    await fireEvent.click(button('Send Login Code'));
+    await screen.findByText('Enter the 7-digit code sent to:');
+    expect((screen.getByRole('textbox', { name: '7 digit code' }) as HTMLInputElement).value).toBe('');
+    await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '1234567' } });
+    await fireEvent.click(button('Login'));
+    await vi.waitFor(() => expect(sent('/attempt-otp')[0]).toMatchObject({ token: 'token-2' }));
+  });
+});

@@ -1,0 +1,105 @@
+import { fireEvent, render, screen, within } from '@testing-library/svelte';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { setFetchImplementation, setSessionOverride } from '../../service/client';
+import { decode, encode } from '../../service/msgpack';
+import { authStore } from '../session/authStore.svelte';
+import DesktopRoot from './DesktopRoot.svelte';
+
+const nova = { id: 5n, username: 'nova', name: 'Nova Reyes', slug: 'nova', bot: false, staff: false, live: false, groupLimit: 3, points: 10n, postCount: 0n };
+const group = (id: bigint, slug: string, name: string) => ({ id, slug, lowerSlug: slug, name, creator: 5n, owner: 5n, private: false, members: 3n });
+
+type Answers = Record<string, (body: Uint8Array) => unknown>;
+
+/** Mounts the root with the service answering from `answers`; `session` signs a user in. */
+async function start(options: { path?: string; session?: string; answers?: Answers } = {}) {
+  localStorage.clear();
+  if (options.path) localStorage.setItem('currentPath', options.path);
+  authStore.user = undefined;
+  setSessionOverride(options.session);
+  const calls: string[] = [];
+  setFetchImplementation(async (input, init) => {
+    const path = new URL(input).pathname;
+    calls.push(path);
+    const answer = options.answers?.[path];
+    if (!answer) return new Response(null, { status: 204 });
+    return new Response(new Uint8Array(encode(answer(init.body as Uint8Array))), { status: 200 });
+  });
+  render(DesktopRoot);
+  return { calls };
+}
+
+const signedIn: Answers = {
+  '/get-current-user': () => ({ user: nova }),
+  '/list-groups-im-in': () => ({ groups: [group(31n, 'speedrun', 'Speedrunners'), group(32n, 'quiet', 'Quiet Corner')], groupMemberships: [] }),
+  '/list-group-chats': (body) => ((decode(body) as { groupId: bigint }).groupId === 31n ? { chats: [{ id: 77n, type: 'group', name: 'general', creator: 5n }], canManage: false } : { chats: [], canManage: false }),
+};
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+
+describe('DesktopRoot without a host', () => {
+  it('opens on "/hot", makes no call for a signed-out start and has idle window buttons', async () => {
+    const { calls } = await start();
+    expect(await screen.findByRole('heading', { name: 'Hot' })).toBeTruthy();
+    for (const name of ['Minimize', 'Maximize', 'Close']) await fireEvent.click(screen.getByRole('button', { name }));
+    await fireEvent.mouseDown(screen.getByRole('banner'), { button: 0 });
+    expect(calls).toEqual([]);
+    expect(screen.getByRole('button', { name: 'Sign In' })).toBeTruthy();
+  });
+
+  it('navigates from the sidebar and remembers the path', async () => {
+    await start();
+    await fireEvent.click(await screen.findByRole('button', { name: 'Settings' }));
+    expect(await screen.findByRole('heading', { name: 'Settings' })).toBeTruthy();
+    expect(localStorage.getItem('currentPath')).toBe('/settings');
+    expect(screen.getByRole('button', { name: 'Settings' }).classList.contains('active')).toBe(true);
+  });
+
+  it('shows no view at all for a post code that does not decode', async () => {
+    await start({ path: '/t/0OIl' });
+    await vi.waitFor(() => expect(screen.queryByRole('status', { name: 'Loading' })).toBeNull());
+    expect(document.querySelector('.content')!.children).toHaveLength(0);
+  });
+
+  it('keeps the sidebar open when the pointer comes back within 100 ms', async () => {
+    vi.useFakeTimers();
+    try {
+      await start();
+      const nav = screen.getByRole('navigation', { name: 'Main' });
+      const items = nav.querySelector('.items')!;
+      await fireEvent.mouseEnter(items);
+      expect(nav.classList.contains('expanded')).toBe(true);
+      await fireEvent.mouseLeave(nav);
+      await vi.advanceTimersByTimeAsync(60);
+      await fireEvent.mouseEnter(items);
+      await vi.advanceTimersByTimeAsync(200);
+      expect(nav.classList.contains('expanded')).toBe(true);
+      await fireEvent.mouseLeave(nav);
+      await vi.advanceTimersByTimeAsync(100);
+      expect(nav.classList.contains('expanded')).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('DesktopRoot signed in', () => {
+  it('lists the groups and opens a group\'s chat column only when it has chats', async () => {
+    const { calls } = await start({ session: 'session', path: '/g/speedrun', answers: signedIn });
+    expect(await screen.findByRole('button', { name: '# general' })).toBeTruthy();
+    const firstColumn = within(document.querySelector<HTMLElement>('.items')!);
+    expect(firstColumn.getByRole('button', { name: 'Speedrunners' }).classList.contains('active')).toBe(true);
+    expect(screen.getByRole('navigation', { name: 'Main' }).classList.contains('with-column')).toBe(true);
+    await fireEvent.click(firstColumn.getByRole('button', { name: 'Quiet Corner' }));
+    await vi.waitFor(() => expect(screen.getByRole('navigation', { name: 'Main' }).classList.contains('with-column')).toBe(false));
+    expect(calls.filter((path) => path === '/list-group-chats')).toHaveLength(2);
+  });
+
+  it('sends someone already signed in from the sign-in view to "/hot"', async () => {
+    await start({ session: 'session', path: '/login', answers: signedIn });
+    expect(await screen.findByRole('heading', { name: 'Hot' })).toBeTruthy();
+    expect(localStorage.getItem('currentPath')).toBe('/hot');
+  });
+});
