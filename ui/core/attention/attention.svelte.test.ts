@@ -360,13 +360,15 @@ describe('the signed-in user', () => {
     expect(setup.client.listenForNotifications).toHaveBeenCalledTimes(1);
   });
 
-  it('signing out closes both streams and empties the toasts', async () => {
+  it('signing out closes both streams, empties the toasts and clears the badge', async () => {
     setup.chats().push(newMessage(7n, 100n, rune.id));
     await settle();
     const [chats, notifications] = [setup.chats(), setup.notifications()];
     setup.signIn(undefined);
     expect(chats.closed && notifications.closed).toBe(true);
     expect(attention!.toasts).toEqual([]);
+    expect(attention!.unreadCount).toBe(0);
+    expect(setup.adapter.updateTrayBadge.mock.calls.at(-1)).toEqual([0, 0]);
   });
 
   it('another user replaces the streams; a refreshed record of the same user keeps them', () => {

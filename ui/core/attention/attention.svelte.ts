@@ -152,7 +152,9 @@ export class Attention {
     this.signInRound += 1;
     this.closeStreams();
     if (!user) {
+      // nothing of the previous user stays on screen or in the tray
       this.toasts = [];
+      if (this.unreadCount > 0) this.clearUnread();
       return;
     }
     this.openStreams();

@@ -212,6 +212,17 @@ describe('the popover', () => {
     expect(onclose).toHaveBeenCalledTimes(1);
   });
 
+  it('closed while still loading, it opens no stream', async () => {
+    let answer!: (value: unknown) => void;
+    service.listNotifications.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    const { unmount } = renderSurface(NotificationsPopover, { user: me, onclose: () => {} });
+    unmount();
+    answer({ notifications: [notification(1)], unreadCount: 1, unclaimedCount: 0, unclaimedQuellumCount: 0 });
+    await vi.waitFor(() => expect(service.listNotifications).toHaveBeenCalled());
+    await Promise.resolve();
+    expect(service.listenForNotifications).not.toHaveBeenCalled();
+  });
+
   it('deletes a row once however often it is clicked', async () => {
     answerWith([notification(1)]);
     service.deleteNotifications.mockReturnValue(new Promise(() => {}));
