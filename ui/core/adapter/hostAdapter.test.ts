@@ -1,0 +1,74 @@
+import { describe, expect, it } from 'vitest';
+import { createHostAdapter } from './hostAdapter';
+import type { HostEvent, KovaHost } from './kovaHost';
+import type { NativeAdapter } from './nativeAdapter';
+
+function recordingHost(answers: Record<string, unknown> = {}) {
+  const calls: [string, Record<string, unknown> | undefined][] = [];
+  const listeners: Record<string, (event: HostEvent<unknown>) => void> = {};
+  const host: KovaHost = {
+    label: 'main',
+    invoke: async <T>(command: string, args?: Record<string, unknown>) => {
+      calls.push([command, args]);
+      if (answers[command] instanceof Error) throw answers[command];
+      return answers[command] as T;
+    },
+    listen: async <T>(event: string, handler: (event: HostEvent<T>) => void) => {
+      listeners[event] = handler as (event: HostEvent<unknown>) => void;
+      return () => delete listeners[event];
+    },
+    Channel: class {} as never,
+  };
+  return { host, calls, listeners };
+}
+
+const toast = { id: '5-9', senderName: 'nova', senderAvatar: null, content: 'hi', chatId: '5' };
+
+describe('the host adapter', () => {
+  it.each<[string, (adapter: NativeAdapter) => Promise<unknown>, string, Record<string, unknown> | undefined]>([
+    ['setSession', (a) => a.setSession('abc'), 'set_session', { sessionId: 'abc' }],
+    ['clearSession', (a) => a.clearSession(), 'clear_session', undefined],
+    ['showNotification', (a) => a.showNotification('Message from nova', 'hi'), 'show_notification', { title: 'Message from nova', body: 'hi' }],
+    ['showThemedToast', (a) => a.showThemedToast({ ...toast, extra: 1 } as never), 'show_themed_toast', toast],
+    ['hideToastOverlay', (a) => a.hideToastOverlay(), 'hide_toast_overlay', undefined],
+    ['updateTrayBadge', (a) => a.updateTrayBadge(3, 0), 'update_tray_badge', { unreadMessages: 3, unreadNotifications: 0 }],
+    ['minimizeToTray', (a) => a.minimizeToTray(), 'minimize_to_tray', undefined],
+    ['minimizeWindow', (a) => a.minimizeWindow(), 'plugin:window|minimize', undefined],
+    ['maximizeWindow', (a) => a.maximizeWindow(), 'plugin:window|maximize', undefined],
+    ['unmaximizeWindow', (a) => a.unmaximizeWindow(), 'plugin:window|unmaximize', undefined],
+    ['closeWindow', (a) => a.closeWindow(), 'plugin:window|close', undefined],
+    ['startDrag', (a) => a.startDrag(), 'plugin:window|start_dragging', undefined],
+  ])('%s calls %s', async (_, operation, command, args) => {
+    const { host, calls } = recordingHost();
+    await operation(createHostAdapter(host));
+    expect(calls).toEqual([[command, args]]);
+  });
+
+  it.each([
+    ['abc', 'abc'],
+    [null, undefined],
+  ])('reads the stored session %s as %s', async (stored, expected) => {
+    const { host } = recordingHost({ get_session: stored });
+    expect(await createHostAdapter(host).getSession()).toBe(expected);
+  });
+
+  it('asks whether the window is maximised', async () => {
+    const { host } = recordingHost({ 'plugin:window|is_maximized': true });
+    expect(await createHostAdapter(host).isMaximized()).toBe(true);
+  });
+
+  it("rejects with the host's error", async () => {
+    const { host } = recordingHost({ update_tray_badge: new Error('no tray') });
+    await expect(createHostAdapter(host).updateTrayBadge(1, 0)).rejects.toThrow('no tray');
+  });
+
+  it('hands deep links to the handler until unsubscribed', async () => {
+    const { host, listeners } = recordingHost();
+    const links: string[] = [];
+    const end = await createHostAdapter(host).onDeepLink((link) => links.push(link));
+    listeners['deep-link']({ event: 'deep-link', payload: 'kova://open/messages/5' });
+    end();
+    expect(links).toEqual(['kova://open/messages/5']);
+    expect(listeners['deep-link']).toBeUndefined();
+  });
+});
