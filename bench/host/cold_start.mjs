@@ -1,0 +1,79 @@
+// Cold start of the real desktop program: process start to the page's
+// "App mounted successfully", and the memory of its whole process tree (host,
+// web and network processes) once the page is up. Median of several runs.
+//
+// usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/cold_start.mjs [runs]
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const binary = resolve(process.env.KOVA_BUILD ?? resolve(import.meta.dirname, '../../build'), 'src/kova-desktop');
+const runs = Number(process.argv[2] ?? 7);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function descendants(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone */ }
+  }
+  const tree = [root];
+  for (let i = 0; i < tree.length; i++) {
+    for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+  }
+  return tree;
+}
+
+function memoryKiB(pids) {
+  let pss = 0;
+  let rss = 0;
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    } catch { /* gone */ }
+  }
+  return { pss, rss };
+}
+
+async function once() {
+  const home = mkdtempSync(join(tmpdir(), 'kova-bench-'));
+  const env = {
+    ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'), XDG_RUNTIME_DIR: '', NO_AT_BRIDGE: '1',
+    KOVA_LOG: 'kova_desktop_lib::console=debug',
+  };
+  const started = performance.now();
+  // The web process writes the page's console to standard output; a terminal
+  // (script's pseudo-terminal) makes it line-buffered, so the line arrives at once.
+  const child = spawn('script', ['-qfec', binary, '/dev/null'], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+  const mountedAt = await new Promise((resolveMount, reject) => {
+    let output = '';
+    child.stdout.on('data', (d) => {
+      output += d;
+      if (output.includes('App mounted successfully')) resolveMount(performance.now());
+    });
+    child.on('exit', () => reject(new Error('the program ended before the page mounted')));
+  });
+  await sleep(1500);  // let the processes settle
+  const memory = memoryKiB(descendants(child.pid));
+  child.kill('SIGTERM');
+  await new Promise((r) => child.on('exit', r));
+  rmSync(home, { recursive: true, force: true });
+  return { ms: mountedAt - started, ...memory };
+}
+
+const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const results = [];
+await once();  // warm the disk cache; a first start after boot is not what we compare
+for (let i = 0; i < runs; i++) results.push(await once());
+const ms = median(results.map((r) => r.ms));
+const pss = median(results.map((r) => r.pss)) / 1024;
+const rss = median(results.map((r) => r.rss)) / 1024;
+console.log(`runs: ${runs}; start to mounted: ${results.map((r) => r.ms.toFixed(0)).join(', ')} ms`);
+console.log(`cold start ${ms.toFixed(0)} ms, memory PSS ${pss.toFixed(0)} MB, RSS ${rss.toFixed(0)} MB`);
