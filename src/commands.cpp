@@ -67,6 +67,19 @@ Result<ThemedToast> read_toast(const Args& args) {
   return ThemedToast{*id, *sender, *avatar, *content, *chat};
 }
 
+// A click on an overlay toast: the main window comes forward on that chat,
+// through the same event a kova:// link would send.
+Result<json> open_chat(Shell& shell, const Args& args) {
+  auto chat = args.string("chatId");
+  if (!chat) return fail(chat.error());
+  if (chat->empty() || chat->size() > 20 || chat->find_first_not_of("0123456789") != std::string::npos) {
+    return fail(args.invalid("chatId", "expected a chat id in decimal").text);
+  }
+  if (!shell.has_window(kMainWindow)) return fail("Window not found");
+  shell::show_and_focus(shell, kMainWindow);
+  return null_or(shell.emit("deep-link", json("kova://app/messages/" + *chat).dump()));
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServices& host) {
@@ -85,6 +98,7 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
          return null_or(host.overlay.show(shell, *toast));
        }},
       {"hide_toast_overlay", [&host](Shell& shell, const Args&) { return null_or(host.overlay.hide(shell)); }},
+      {"open_chat", [](Shell& shell, const Args& args) { return open_chat(shell, args); }},
   };
 }
 

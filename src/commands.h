@@ -1,5 +1,7 @@
 #pragma once
-// The eight host commands pages may call; no permission set governs them.
+// The host commands pages may call; no permission set governs them. Besides
+// the eight of the interface, open_chat lets a click on an overlay toast bring
+// the main window forward on that chat.
 #include <string>
 #include <utility>
 #include <vector>

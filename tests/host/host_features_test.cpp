@@ -78,8 +78,8 @@ TEST_F(Host, CatalogueHasTheEightCommandsAndRejectsBadArguments) {
   std::vector<std::string> names;
   for (const auto& [name, command] : commands_) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"clear_session", "get_session", "hide_toast_overlay", "minimize_to_tray",
-                                             "set_session", "show_notification", "show_themed_toast",
-                                             "update_tray_badge"}));
+                                             "open_chat", "set_session", "show_notification",
+                                             "show_themed_toast", "update_tray_badge"}));
   const std::pair<const char*, json> rejected[] = {
       {"update_tray_badge", {{"unreadMessages", -1}, {"unreadNotifications", 0}}},
       {"update_tray_badge", {{"unreadMessages", 1}}},
@@ -289,6 +289,18 @@ TEST_F(Host, SecondLaunchBringsTheWindowForwardAndPassesTheLink) {
       EXPECT_TRUE(shell_.events.empty());
     }
   }
+}
+
+TEST_F(Host, OpenChatFromAToastBringsTheMainWindowToThatChat) {
+  shell_.hide_window("main");
+  ASSERT_TRUE(call("open_chat", {{"chatId", "1234567890123456789"}}).ok());
+  EXPECT_TRUE(shell_.windows["main"].visible);
+  ASSERT_EQ(shell_.events.size(), 1u);
+  EXPECT_EQ(shell_.events[0].second, R"("kova://app/messages/1234567890123456789")");
+  for (const char* bad : {"", "12/../x", "-1", "123456789012345678901"}) {
+    EXPECT_FALSE(call("open_chat", {{"chatId", bad}}).ok()) << bad;
+  }
+  EXPECT_EQ(shell_.events.size(), 1u);
 }
 
 TEST_F(Host, ShortcutTogglesOnPressOnly) {

@@ -90,11 +90,12 @@ describe('the overlay toast list', () => {
   it.each([
     ['a click', (element: HTMLElement) => fireEvent.click(element)],
     ['Enter', (element: HTMLElement) => fireEvent.keyDown(element, { key: 'Enter' })],
-  ])('%s hides at once; the toasts stay and a later one joins them', async (_, act) => {
-    const { send, hideRequests, shown, container } = await mountOverlay();
+  ])('%s hides at once and opens its chat; the toasts stay and a later one joins them', async (_, act) => {
+    const { send, invoke, hideRequests, shown, container } = await mountOverlay();
     await send(toast('7-1', { content: 'first' }));
     await act(container.querySelector<HTMLElement>('.toast')!);
     expect(hideRequests()).toBe(1);
+    expect(invoke.mock.calls.filter(([command]) => command === 'open_chat')).toHaveLength(1);
     vi.advanceTimersByTime(1000);
     await send(toast('7-2', { content: 'second' }));
     expect(shown()).toEqual(['first', 'second']);
