@@ -42,8 +42,3 @@ export function getNativeAdapter(): NativeAdapter {
 export function hasNativeAdapter(): boolean {
   return registered !== undefined;
 }
-
-/** Empties the slot; for tests that need a page without a host. */
-export function clearNativeAdapter(): void {
-  registered = undefined;
-}

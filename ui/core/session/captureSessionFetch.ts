@@ -12,7 +12,7 @@ export function setSessionTransport(bridge: FetchImplementation): void {
 }
 
 /** The identifier a "set-cookie" header sets, or undefined when it sets none or an empty one. */
-export function sessionFromSetCookie(header: string | null): string | undefined {
+function sessionFromSetCookie(header: string | null): string | undefined {
   return header?.match(/sessionId=([^;]+)/)?.[1];
 }
 

@@ -34,7 +34,20 @@ const signedIn: Answers = {
   '/list-group-chats': (body) => ((decode(body) as { groupId: bigint }).groupId === 31n ? { chats: [{ id: 77n, type: 'group', name: 'general', creator: 5n }], canManage: false } : { chats: [], canManage: false }),
 };
 
+/** Streams stay closed in these tests: a socket that never connects. */
+class IdleSocket {
+  binaryType = 'arraybuffer';
+  onopen = null;
+  onclose = null;
+  onmessage = null;
+  onerror = null;
+  send(): void {}
+  close(): void {}
+}
+
 beforeEach(() => {
+  vi.stubGlobal('WebSocket', IdleSocket);
+  vi.spyOn(console, 'debug').mockImplementation(() => {});
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });

@@ -2,7 +2,7 @@
 import { readLocal, writeLocal } from '../stores/persisted';
 
 const STORAGE_KEY = 'currentPath';
-export const DEFAULT_PATH = '/hot';
+const DEFAULT_PATH = '/hot';
 
 export function readCurrentPath(): string {
   const stored = readLocal(STORAGE_KEY);

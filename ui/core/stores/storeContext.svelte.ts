@@ -52,7 +52,7 @@ export function pairKey(user: bigint, other: bigint): string {
 }
 
 /** Shown for authors that no longer exist. */
-export function deletedUser(): User {
+function deletedUser(): User {
   return {
     id: DELETED_USER_KEY,
     username: 'deleted',
