@@ -75,16 +75,16 @@ describe('interface in Chromium', { skip: skipReason }, () => {
       await heading(name).waitFor();
       assert.match(await page.evaluate(() => localStorage.getItem('currentPath')), /^\/g\//);
     }
-    for (const [item, dialog] of [
-      ['Create Group', 'Create Group'],
-      ['Create Post', 'Create Post'],
-      ['Notifications', 'Notifications'],
-    ]) {
-      await sidebarButton(item).click();
+    for (const dialog of ['Create Group', 'Create Post']) {
+      await sidebarButton(dialog).click();
       await page.getByRole('dialog', { name: dialog }).waitFor();
       await page.getByRole('dialog', { name: dialog }).getByRole('button', { name: 'Close' }).click();
       await page.getByRole('dialog', { name: dialog }).waitFor({ state: 'detached' });
     }
+    await sidebarButton('Notifications').click();
+    await page.getByRole('dialog', { name: 'Notifications' }).waitFor();
+    await sidebarButton('Notifications').click();
+    await page.getByRole('dialog', { name: 'Notifications' }).waitFor({ state: 'detached' });
   });
 
   it('keeps the chosen theme and language across a reload', async () => {
