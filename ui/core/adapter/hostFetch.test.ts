@@ -122,6 +122,12 @@ describe('hostFetch response', () => {
     expect(fake.commands()).not.toContain('plugin:http|fetch_read_body');
   });
 
+  it('refuses an interim status with a clear error instead of a broken response', async () => {
+    install({ status: 101 });
+    await expect(hostFetch('https://service.example/')).rejects.toThrow('Unexpected status 101 from the host');
+    expect(fake.commands()).not.toContain('plugin:http|fetch_read_body');
+  });
+
   it('returns error statuses as responses', async () => {
     install({ status: 498, messages: [[1]] });
     expect((await hostFetch('https://service.example/')).status).toBe(498);
