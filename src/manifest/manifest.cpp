@@ -63,6 +63,10 @@ shell::Manifest build() {
   m.icon = app_icon();
   m.assets = embedded_assets();
   m.extra_ca_file = local_service_ca();
+  if (m.extra_ca_file) {
+    m.extra_server_certificate = m.extra_ca_file->parent_path() / "server.pem";
+    m.extra_certificate_hosts = {"127.0.0.1", "localhost"};
+  }
   return m;
 }
 

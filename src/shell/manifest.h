@@ -28,6 +28,10 @@ struct Manifest {
   std::span<const Asset> assets;
   // Certificate authority trusted besides the system's (the local service's).
   std::optional<std::filesystem::path> extra_ca_file;
+  // The local service's own certificate, which the web view accepts for its
+  // secure WebSockets on these hosts (it has no way to trust an extra authority).
+  std::optional<std::filesystem::path> extra_server_certificate;
+  std::vector<std::string> extra_certificate_hosts;
 };
 
 }  // namespace kova::shell

@@ -139,10 +139,27 @@ void GtkShell::start() {
   hashes.push_back(script_hash_source(core_script("toast-overlay")));
   register_asset_scheme(context_, manifest_, std::move(hashes));
 
+  trust_local_service();
   if (automation_) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(Callbacks::automation_started), this);
   }
+}
+
+void GtkShell::trust_local_service() {
+  const auto& file = manifest_.extra_server_certificate;
+  if (!file || !std::filesystem::exists(*file)) return;
+  GError* error = nullptr;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_file(file->c_str(), &error);
+  if (certificate == nullptr) {
+    log::warn("cannot read the local service's certificate: " + std::string(error->message));
+    g_error_free(error);
+    return;
+  }
+  for (const auto& host : manifest_.extra_certificate_hosts) {
+    webkit_web_context_allow_tls_certificate_for_host(context_, certificate, host.c_str());
+  }
+  g_object_unref(certificate);
 }
 
 NativeWindow* GtkShell::find(std::string_view label) {

@@ -73,6 +73,7 @@ class GtkShell final : public Shell {
   NativeWindow* find(std::string_view label);
   Status with_window(std::string_view label, const std::function<Status(NativeWindow&)>& action);
   void on_close_request(const std::string& label);
+  void trust_local_service();
   void on_script_message(const std::string& label, const std::string& message, void* reply);
 
   const Manifest& manifest_;

@@ -6,7 +6,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { buildUi, launchChromium, openApp, repoRoot, skipReason as serviceMissing } from '../ui/harness.mjs';
-import { startService, waitFor } from './service.mjs';
+import { startService } from '../lib/service.mjs';
+import { waitFor } from '../lib/wait.mjs';
 
 /** The attention pieces must be mounted by the shell before the road can run in a browser. */
 function wiringMissing() {
@@ -31,7 +32,7 @@ async function signIn(browser, service, email) {
     if (!localStorage.getItem('currentPath')) localStorage.setItem('currentPath', '/login');
   });
   const page = await openApp(context, service.origin);
-  const seen = service.codeCount(email);
+  const seen = service.outboxCount(email);
   await page.fill('input[name=email]', email);
   await page.click('button[type=submit]');
   const code = await service.codeFor(email, seen);
@@ -59,7 +60,7 @@ describe('the attention road in Chromium', { skip }, () => {
   let pixel;
 
   before(async () => {
-    service = await startService(buildUi());
+    service = await startService({ ui: buildUi() });
     browser = await launchChromium();
     nova = await signIn(browser, service, 'nova@demo.test');
     pixel = await signIn(browser, service, 'pixel@demo.test');

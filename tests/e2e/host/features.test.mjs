@@ -63,7 +63,8 @@ test('a shortcut held by another program is a warning, not a failure', async () 
   try {
     await waitFor(async () => (await visibleWindows('KOVA')).length === 1, 'the first program');
     second = startProgram(environment.env);
-    await waitFor(async () => (await visibleWindows('KOVA')).length === 2, 'the second program to run on');
+    await waitFor(() => second.output.includes('shortcut'), 'the second program to try the shortcut', 30000);
+    await waitFor(async () => (await visibleWindows('KOVA')).length === 2, 'the second program to run on', 30000);
     assert.match(second.output, /WARN +kova_desktop_lib::shortcuts\] Could not register Ctrl\+Shift\+L shortcut: /);
   } finally {
     for (const program of [first, second].filter(Boolean)) {

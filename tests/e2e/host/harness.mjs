@@ -2,15 +2,15 @@
 // temporary HOME and XDG folders, WebKitWebDriver sessions, xdotool queries.
 import { spawn, execFile } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
+import { freePort, waitFor } from '../lib/wait.mjs';
 
 const run = promisify(execFile);
 export const buildDir = process.env.KOVA_BUILD ?? resolve(import.meta.dirname, '../../../build');
 export const hostBinary = join(buildDir, 'src/kova-desktop');
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export { sleep, waitFor } from '../lib/wait.mjs';
 
 export function tempEnvironment(extra = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kova-host-'));
@@ -28,24 +28,6 @@ export function tempEnvironment(extra = {}) {
   };
   delete env.DBUS_SESSION_BUS_ADDRESS;
   return { home, env, appData: join(home, 'data', 'gg.kova.desktop'), cleanup: () => rmSync(home, { recursive: true, force: true }) };
-}
-
-export async function freePort() {
-  const server = createServer();
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  const { port } = server.address();
-  await new Promise((r) => server.close(r));
-  return port;
-}
-
-export async function waitFor(check, what, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
 }
 
 export async function windowGeometry(id) {
@@ -131,10 +113,12 @@ export class HostSession {
     return Buffer.from(await get(`${this.url}/screenshot`), 'base64');
   }
 
+  // Ends the session and waits until the program is gone, so the next test starts clean.
   async close() {
     await fetch(this.url, { method: 'DELETE' }).catch(() => {});
     this.driver.kill('SIGTERM');
     await run('pkill', ['-TERM', '-f', hostBinary]).catch(() => {});
+    await waitFor(() => run('pgrep', ['-f', hostBinary]).then(() => false, () => true), 'the program to end');
   }
 }
 

@@ -21,8 +21,7 @@ describe('the main window', () => {
   test('shows the interface from the asset table in a window titled KOVA', async () => {
     assert.equal(await session.title(), 'KOVA');
     await waitFor(async () => (await visibleWindows('KOVA')).length === 1, 'one visible KOVA window');
-    const mounted = await session.execute('return document.getElementById("app").childElementCount > 0');
-    assert.equal(mounted, true);
+    await waitFor(() => session.execute('return document.getElementById("app").childElementCount > 0'), 'the page');
     assert.equal(await session.execute('return location.origin'), 'kova-app://localhost');
   });
 

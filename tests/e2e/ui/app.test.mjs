@@ -3,7 +3,8 @@
 // registration.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { buildUi, launchChromium, openApp, skipReason, startService } from './harness.mjs';
+import { startService } from '../lib/service.mjs';
+import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
 
 describe('interface in Chromium', { skip: skipReason }, () => {
   let service;
@@ -12,7 +13,7 @@ describe('interface in Chromium', { skip: skipReason }, () => {
   let page;
 
   before(async () => {
-    service = await startService(buildUi());
+    service = await startService({ ui: buildUi() });
     browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     page = await openApp(context, service.origin);
