@@ -1,5 +1,7 @@
 #include "shell/ipc.h"
 
+#include "shell/log.h"
+
 namespace kova::shell {
 namespace {
 
@@ -38,6 +40,7 @@ void IpcRouter::dispatch(std::string_view window, std::string_view message, Repl
   }
 
   if (const auto command = commands_.find(call.command); command != commands_.end()) {
+    log::debug("host command " + call.command + " from " + call.window);
     const CommandHandler& handler = command->second;
     run_in_worker_([&handler, call = std::move(call), reply = std::move(reply)] {
       reply(handler(Args(call.args, call.command)));

@@ -506,7 +506,10 @@ Status GtkShell::unregister_shortcut(std::string_view accelerator) {
 Status GtkShell::show_notification(std::string_view title, std::string_view body) {
   // The notification service call is synchronous and may block for a long
   // time without a daemon, so it never runs on the main thread.
-  if (!on_main_thread()) return notify(manifest_.product_name, title, body);
+  if (!on_main_thread()) {
+    log::debug("showing a notification: " + std::string(title));
+    return notify(manifest_.product_name, title, body);
+  }
   return fail("notifications must be shown from a worker thread");
 }
 
