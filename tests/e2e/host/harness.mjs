@@ -92,6 +92,19 @@ export class HostSession {
     return this.driver.output;
   }
 
+  // Resolves as soon as the program's log holds `text` (checked on every write, not polled).
+  waitForOutput(text) {
+    if (this.output.includes(text)) return Promise.resolve();
+    return new Promise((done) => {
+      const check = () => {
+        if (!this.output.includes(text)) return;
+        this.driver.stderr.off('data', check);
+        done();
+      };
+      this.driver.stderr.on('data', check);
+    });
+  }
+
   title() {
     return get(`${this.url}/title`);
   }
