@@ -1,15 +1,13 @@
 // The protection key in the user's keyring (Secret Service through libsecret),
-// used only when a Secret Service already runs on the session bus: nothing is
-// autolaunched and an absent service costs at most half a second.
+// used only when a Secret Service already runs on the session bus.
 #include <libsecret/secret.h>
 #include <sodium.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "shell/gtk/gobject_ptr.h"
 #include "shell/result.h"
+#include "shell/session_bus.h"
 
 namespace kova::shell {
 namespace {
@@ -25,28 +23,6 @@ const SecretSchema* key_schema() {
   return &schema;
 }
 
-bool secret_service_running() {
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return false;
-  GError* error = nullptr;
-  gtk::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-  if (!bus) {
-    g_clear_error(&error);
-    return false;
-  }
-  GVariant* reply = g_dbus_connection_call_sync(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-                                                G_DBUS_CALL_FLAGS_NONE, 500, nullptr, &error);
-  if (reply == nullptr) {
-    g_clear_error(&error);
-    return false;
-  }
-  gboolean owned = FALSE;
-  g_variant_get(reply, "(b)", &owned);
-  g_variant_unref(reply);
-  return owned;
-}
-
 std::string to_hex(const std::string& bytes) {
   std::string hex(bytes.size() * 2 + 1, '\0');
   sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -57,7 +33,7 @@ std::string to_hex(const std::string& bytes) {
 }  // namespace
 
 Result<std::string> keyring_key(const std::string& identifier) {
-  if (!secret_service_running()) return fail("no Secret Service");
+  if (!session_bus_name_owned("org.freedesktop.secrets")) return fail("no Secret Service");
   GError* error = nullptr;
   gchar* stored = secret_password_lookup_sync(key_schema(), nullptr, &error, "application", identifier.c_str(), nullptr);
   if (error != nullptr) {

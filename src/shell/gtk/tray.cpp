@@ -3,11 +3,10 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "shell/gtk/gobject_ptr.h"
 #include "shell/log.h"
+#include "shell/session_bus.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is the only way to reach XEmbed trays.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -21,30 +20,6 @@ GdkPixbuf* pixbuf_from(const Icon& icon) {
       gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
   g_bytes_unref(bytes);
   return pixbuf;
-}
-
-// Asks the session bus whether a StatusNotifierWatcher runs, without
-// autolaunching a bus and without waiting long for an answer.
-bool status_notifier_watcher_running() {
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return false;
-  GError* error = nullptr;
-  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-  if (!bus) {
-    g_clear_error(&error);
-    return false;
-  }
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 500,
-      nullptr, &error);
-  if (reply == nullptr) {
-    g_clear_error(&error);
-    return false;
-  }
-  gboolean owned = FALSE;
-  g_variant_get(reply, "(b)", &owned);
-  g_variant_unref(reply);
-  return owned;
 }
 
 }  // namespace
@@ -135,7 +110,7 @@ Status Tray::create(TrayConfig config) {
   auto impl = std::make_unique<Impl>();
   impl->config = std::move(config);
   impl->build_menu();
-  if (status_notifier_watcher_running()) {
+  if (session_bus_name_owned("org.kde.StatusNotifierWatcher")) {
     impl->icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / "kova-tray";
     impl->indicator = app_indicator_new(impl->config.id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     app_indicator_set_menu(impl->indicator, GTK_MENU(impl->menu));

@@ -1,0 +1,10 @@
+#pragma once
+// Questions to the desktop session's message bus that must never stall
+// start-up: no bus is autolaunched, and an answer is awaited for 500 ms at most.
+
+namespace kova::shell {
+
+// True when a session bus runs and some client owns `name` on it.
+bool session_bus_name_owned(const char* name);
+
+}  // namespace kova::shell
