@@ -30,8 +30,10 @@ shell::WindowConfig overlay_window_config(int x, int y);
 
 class ToastOverlay {
  public:
-  // How long the first toast waits for the overlay page to subscribe.
-  explicit ToastOverlay(std::chrono::milliseconds page_wait = std::chrono::seconds(5)) : page_wait_(page_wait) {}
+  // How long a toast waits for the overlay page to subscribe. Toasts are
+  // handled one at a time, so later ones queue behind the first and all reach
+  // the page in order once it listens; a slow machine can take seconds to load it.
+  explicit ToastOverlay(std::chrono::milliseconds page_wait = std::chrono::seconds(30)) : page_wait_(page_wait) {}
 
   // Creates the window on the first toast; later toasts only show it. Toasts
   // are handled one at a time, so two early toasts both reach the page.

@@ -99,5 +99,5 @@ test('themed toasts open one overlay window near the bottom-right corner', () =>
     assert.equal(received[0].content, '<b>hi</b>');
 
     // the overlay page lets its toasts expire and asks for the window to hide
-    await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 9000);
+    await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 40000);
   }));

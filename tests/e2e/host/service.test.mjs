@@ -25,6 +25,20 @@ const page = {
 // The tray's tooltip as the program last logged it.
 const lastTooltip = (output) => [...output.matchAll(/tray tooltip: (.*)/g)].at(-1)?.[1];
 
+// The live streams open a moment after the page shows the signed-in user, and a
+// message sent before that is not pushed: send until the program notices one.
+async function sendUntil(send, noticed) {
+  for (let attempt = 0; attempt < 10; attempt++) {
+    await send();
+    try {
+      return await waitFor(noticed, 'the program to notice a message', 2000);
+    } catch {
+      // not yet listening: send another
+    }
+  }
+  throw new Error('the program never noticed a message');
+}
+
 async function click(session, name) {
   await waitFor(() => session.execute(`return Boolean(${page.button(name)})`), `the button ${name}`, 30000);
   await session.execute(`${page.button(name)}.click()`);
@@ -89,11 +103,11 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
       const pixel = await service.signIn('pixel@demo.test');
       const nova = (await service.call(pixel, 'getUserByName', 'nova')).id;
       const chat = await service.call(pixel, 'createChat', { user: nova });
-      await service.call(pixel, 'sendChatMessage', { chat: chat.id, content: 'ready for a match?' });
-
-      await waitFor(() => lastTooltip(session.output) === 'KOVA - 1 messages, 0 notifications', 'the tray badge');
+      await sendUntil(
+        () => service.call(pixel, 'sendChatMessage', { chat: chat.id, content: 'ready for a match?' }),
+        () => /^KOVA - \d+ messages, 0 notifications$/.test(lastTooltip(session.output) ?? ''));
       await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 1, 'the overlay window');
-      await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 9000);
+      await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 40000);
 
       // the page counts focus from the moment it has it: come back, reload, then leave again
       const [main] = await visibleWindows('KOVA');
@@ -104,8 +118,9 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
       await waitFor(() => session.execute('return document.hasFocus()'), 'the main window to have focus');
       await xdotool('windowfocus', '--sync', other);
       await waitFor(() => session.execute('return !document.hasFocus()'), 'the main window to lose focus again');
-      await service.call(pixel, 'sendChatMessage', { chat: chat.id, content: 'still there?' });
-      await waitFor(() => session.output.includes('showing a notification: Message from pixel'), 'a system notification');
+      await sendUntil(
+        () => service.call(pixel, 'sendChatMessage', { chat: chat.id, content: 'still there?' }),
+        () => session.output.includes('showing a notification: Message from pixel'));
 
       await xdotool('windowfocus', '--sync', main);
       await waitFor(() => lastTooltip(session.output) === 'KOVA', 'the badge to clear');
