@@ -39,23 +39,26 @@ async function sendUntil(send, noticed) {
   throw new Error('the program never noticed a message');
 }
 
+// Asks the page a question; while it is reloading the answer is "not yet".
+const probe = (session, script) => session.execute(script).catch(() => false);
+
 async function click(session, name) {
-  await waitFor(() => session.execute(`return Boolean(${page.button(name)})`), `the button ${name}`, 30000);
+  await waitFor(() => probe(session, `return Boolean(${page.button(name)})`), `the button ${name}`, 30000);
   await session.execute(`${page.button(name)}.click()`);
 }
 
 async function signedIn(session) {
-  await waitFor(() => session.execute(`return Boolean(${page.button('Profile')})`), 'the signed-in sidebar', 30000);
+  await waitFor(() => probe(session, `return Boolean(${page.button('Profile')})`), 'the signed-in sidebar', 30000);
 }
 
 async function signInThroughTheForm(session, service, email) {
   await click(session, 'Sign In');
-  await waitFor(() => session.execute(`return Boolean(document.querySelector('input[name=email]'))`), 'the form');
+  await waitFor(() => probe(session, `return Boolean(document.querySelector('input[name=email]'))`), 'the form');
   const seen = service.outboxCount(email);
   await session.execute(page.fill('input[name=email]', email));
   await click(session, 'Send Login Code');
   const code = await service.codeFor(email, seen);
-  await waitFor(() => session.execute(`return Boolean(document.querySelector('input[name=code]'))`), 'the code field');
+  await waitFor(() => probe(session, `return Boolean(document.querySelector('input[name=code]'))`), 'the code field');
   await session.execute(page.fill('input[name=code]', code));
   await session.execute(`document.querySelector('input[name=code]').form.querySelector('button[type=submit]').click()`);
   await signedIn(session);
@@ -115,7 +118,7 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
       await session.execute(`localStorage.setItem('kova-notification-style', 'os')`);
       await session.execute(`location.reload()`);
       await signedIn(session);
-      await waitFor(() => session.execute('return document.hasFocus()'), 'the main window to have focus');
+      await waitFor(() => probe(session, 'return document.hasFocus()'), 'the main window to have focus');
       await xdotool('windowfocus', '--sync', other);
       await waitFor(() => session.execute('return !document.hasFocus()'), 'the main window to lose focus again');
       await sendUntil(
