@@ -1,7 +1,8 @@
 // Signing in with a code sent by e-mail: ask for a code, check it, start again signed in.
 import { serviceClient, setSessionCookie, setSessionOverride } from '../../service/client';
 import { recordAnalytic } from './analytics';
-import { failureMessage, SESSION_COOKIE_DAYS } from './messages';
+import { runStep } from './formStep';
+import { SESSION_COOKIE_DAYS } from './messages';
 import { isValidCode, isValidEmail } from './validation';
 
 export type LoginStep = 'email' | 'otp' | 'success';
@@ -27,28 +28,19 @@ export class LoginFlow {
 
   async requestCode(): Promise<void> {
     if (!this.canRequestCode) return;
-    this.error = undefined;
-    this.pending = true;
     recordAnalytic('form_submit', 'login_email_form', { step: 'email' });
-    try {
+    await runStep(this, 'login_email_form', 'email', async () => {
       const answer = await serviceClient.requestLoginEmail({ email: this.email });
       recordAnalytic('login', 'login_email_form', { step: 'email_sent', success: true });
       this.token = answer.token ?? '';
       this.notice = 'OTP code sent to your email!';
       this.step = 'otp';
-    } catch (error) {
-      this.error = failureMessage(error);
-      recordAnalytic('form_error', 'login_email_form', { step: 'email', error: this.error });
-    } finally {
-      this.pending = false;
-    }
+    });
   }
 
   async submitCode(): Promise<void> {
     if (!this.canSubmitCode) return;
-    this.error = undefined;
-    this.pending = true;
-    try {
+    await runStep(this, 'login_otp_form', 'otp', async () => {
       const answer = await serviceClient.attemptOtp({ code: this.code, email: this.email, token: this.token });
       if (answer.sessionId) {
         setSessionCookie('sessionId', answer.sessionId, SESSION_COOKIE_DAYS);
@@ -57,12 +49,7 @@ export class LoginFlow {
       recordAnalytic('login', 'login_otp_form', { step: 'otp_verified', success: true });
       this.step = 'success';
       setTimeout(this.reload, RELOAD_DELAY_MS);
-    } catch (error) {
-      this.error = failureMessage(error);
-      recordAnalytic('form_error', 'login_otp_form', { step: 'otp', error: this.error });
-    } finally {
-      this.pending = false;
-    }
+    });
   }
 
   /** Back to the e-mail step; the address and the token stay. */

@@ -2,7 +2,7 @@
 // sets the new session as a cookie, which the fetch hook keeps).
 import { serviceClient } from '../../service/client';
 import { recordAnalytic } from './analytics';
-import { failureMessage } from './messages';
+import { runStep } from './formStep';
 import { isValidCode, isValidEmail, isValidUsername } from './validation';
 
 export type RegistrationStep = 'details' | 'otp';
@@ -28,29 +28,20 @@ export class RegistrationFlow {
 
   async requestCode(): Promise<void> {
     if (!this.canRequestCode) return;
-    this.error = undefined;
-    this.pending = true;
     recordAnalytic('form_submit', 'registration_details_form', { step: 'details' });
-    try {
+    await runStep(this, 'registration_details_form', 'details', async () => {
       // the service's contract names a captcha; this client has no captcha step and sends none
       const request = { email: this.email } as { email: string; captcha: string };
       const answer = await serviceClient.requestRegistrationEmail(request);
       this.token = answer.token ?? '';
       this.notice = 'Registration code sent to your email!';
       this.step = 'otp';
-    } catch (error) {
-      this.error = failureMessage(error);
-      recordAnalytic('form_error', 'registration_details_form', { step: 'details', error: this.error });
-    } finally {
-      this.pending = false;
-    }
+    });
   }
 
   async submitCode(): Promise<void> {
     if (!this.canSubmitCode) return;
-    this.error = undefined;
-    this.pending = true;
-    try {
+    await runStep(this, 'registration_otp_form', 'otp', async () => {
       await serviceClient.submitRegistrationOtp({
         code: this.code,
         email: this.email,
@@ -60,12 +51,7 @@ export class RegistrationFlow {
       });
       recordAnalytic('signup', 'registration_otp_form', { step: 'otp_verified', success: true });
       this.reload();
-    } catch (error) {
-      this.error = failureMessage(error);
-      recordAnalytic('form_error', 'registration_otp_form', { step: 'otp', error: this.error });
-    } finally {
-      this.pending = false;
-    }
+    });
   }
 
   /** Back to the details; e-mail, user name and token stay. */
