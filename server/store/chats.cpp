@@ -16,17 +16,13 @@ ChatRow read_chat(const Query& q) {
 }
 
 std::vector<ChatRow> read_chats(Query& q) {
-  std::vector<ChatRow> out;
-  while (q.step()) out.push_back(read_chat(q));
-  return out;
+  return q.rows(read_chat);
 }
 
 std::vector<int64_t> attachments_of(Database& db, int64_t message) {
   auto q = db.query("SELECT file FROM message_attachments WHERE message = ?1 ORDER BY position");
   q.bind(1, message);
-  std::vector<int64_t> out;
-  while (q.step()) out.push_back(q.integer(0));
-  return out;
+  return q.integers();
 }
 
 MessageRow read_message(Database& db, const Query& q) {
@@ -96,9 +92,7 @@ std::vector<ChatMemberRow> chat_members(Database& db, int64_t chat) {
 std::vector<int64_t> chat_member_ids(Database& db, int64_t chat) {
   auto q = db.query("SELECT user FROM chat_members WHERE chat = ?1 AND left_at IS NULL");
   q.bind(1, chat);
-  std::vector<int64_t> out;
-  while (q.step()) out.push_back(q.integer(0));
-  return out;
+  return q.integers();
 }
 
 std::vector<ChatRow> direct_chats_of(Database& db, int64_t user, int64_t limit, int64_t offset) {
@@ -153,9 +147,7 @@ std::vector<MessageRow> messages_before(Database& db, int64_t chat, std::optiona
   auto q = db.query("SELECT " MESSAGE_COLUMNS
                     " FROM messages WHERE chat = ?1 AND (?2 IS NULL OR id < ?2) ORDER BY id DESC LIMIT ?3");
   q.bind(1, chat).bind(2, before).bind(3, limit);
-  std::vector<MessageRow> out;
-  while (q.step()) out.push_back(read_message(db, q));
-  return out;
+  return q.rows([&db](const Query& row) { return read_message(db, row); });
 }
 
 void update_message_content(Database& db, int64_t id, const std::string& content, int64_t now) {

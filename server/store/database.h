@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ class Query {
   bool step();
   // Runs a statement that returns no rows.
   void run();
+  // Every remaining row, each read by `read`.
+  template <typename Read>
+  auto rows(Read read) -> std::vector<decltype(read(*this))> {
+    std::vector<decltype(read(*this))> out;
+    while (step()) out.push_back(read(*this));
+    return out;
+  }
+  // The first column of every remaining row, as integers.
+  std::vector<int64_t> integers() {
+    return rows([](const Query& q) { return q.integer(0); });
+  }
 
   bool is_null(int column) const;
   int64_t integer(int column) const;

@@ -48,9 +48,7 @@ std::vector<GroupRow> groups_of_user(Database& db, int64_t user) {
                     " FROM groups g JOIN group_memberships m ON m.\"group\" = g.id WHERE m.user = ?1"
                     " ORDER BY m.created, g.id");
   q.bind(1, user);
-  std::vector<GroupRow> out;
-  while (q.step()) out.push_back(read_group(q));
-  return out;
+  return q.rows(read_group);
 }
 
 std::optional<GroupMembershipRow> find_group_membership(Database& db, int64_t group, int64_t user) {
@@ -65,17 +63,13 @@ std::vector<GroupMembershipRow> memberships_of_user(Database& db, int64_t user) 
   auto q = db.query(
       "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE user = ?1 ORDER BY created");
   q.bind(1, user);
-  std::vector<GroupMembershipRow> out;
-  while (q.step()) out.push_back(read_membership(q));
-  return out;
+  return q.rows(read_membership);
 }
 
 std::vector<int64_t> group_member_ids(Database& db, int64_t group) {
   auto q = db.query("SELECT user FROM group_memberships WHERE \"group\" = ?1");
   q.bind(1, group);
-  std::vector<int64_t> out;
-  while (q.step()) out.push_back(q.integer(0));
-  return out;
+  return q.integers();
 }
 
 void insert_group(Database& db, const GroupRow& g) {

@@ -22,9 +22,7 @@ bool delete_follow(Database& db, int64_t follower, int64_t followee) {
 std::vector<int64_t> followees_of(Database& db, int64_t user) {
   auto q = db.query("SELECT followee FROM follows WHERE follower = ?1 ORDER BY created");
   q.bind(1, user);
-  std::vector<int64_t> out;
-  while (q.step()) out.push_back(q.integer(0));
-  return out;
+  return q.integers();
 }
 
 std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b) {
@@ -52,9 +50,7 @@ std::vector<int64_t> friends_of(Database& db, int64_t user) {
       "SELECT CASE WHEN requester = ?1 THEN addressee ELSE requester END FROM friendships"
       " WHERE (requester = ?1 OR addressee = ?1) AND accepted IS NOT NULL ORDER BY accepted");
   q.bind(1, user);
-  std::vector<int64_t> out;
-  while (q.step()) out.push_back(q.integer(0));
-  return out;
+  return q.integers();
 }
 
 }  // namespace kova::store

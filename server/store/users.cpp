@@ -78,9 +78,7 @@ std::vector<UserRow> find_users_by_prefix(Database& db, std::string_view prefix,
   auto q = db.query("SELECT " USER_COLUMNS
                     " FROM users WHERE username LIKE ?1 ESCAPE '\\' ORDER BY lower(username) LIMIT ?2");
   q.bind(1, like_prefix(prefix)).bind(2, limit);
-  std::vector<UserRow> out;
-  while (q.step()) out.push_back(read_user(q));
-  return out;
+  return q.rows(read_user);
 }
 
 bool user_exists(Database& db, int64_t id) {
