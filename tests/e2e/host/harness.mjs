@@ -1,11 +1,11 @@
 // Drives the real desktop program under the X display the tests run in:
 // temporary HOME and XDG folders, WebKitWebDriver sessions, xdotool queries.
 import { spawn, execFile } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
-import { freePort, waitFor } from '../lib/wait.mjs';
+import { freePort, removeTemporary, waitFor } from '../lib/wait.mjs';
 
 const run = promisify(execFile);
 export const buildDir = process.env.KOVA_BUILD ?? resolve(import.meta.dirname, '../../../build');
@@ -27,7 +27,7 @@ export function tempEnvironment(extra = {}) {
     ...extra,
   };
   delete env.DBUS_SESSION_BUS_ADDRESS;
-  return { home, env, appData: join(home, 'data', 'gg.kova.desktop'), cleanup: () => rmSync(home, { recursive: true, force: true }) };
+  return { home, env, appData: join(home, 'data', 'gg.kova.desktop'), cleanup: () => removeTemporary(home) };
 }
 
 export async function windowGeometry(id) {

@@ -2,12 +2,12 @@
 // data, the sign-in codes from its outbox, and direct route calls in the
 // service's MessagePack format (for what another user does without a screen).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { request } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Packr } from 'msgpackr';
-import { accepts, freePort, waitFor } from './wait.mjs';
+import { accepts, freePort, removeTemporary, waitFor } from './wait.mjs';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
 
@@ -115,7 +115,7 @@ export async function startService({ ui, port } = {}) {
     async stop() {
       child.kill('SIGTERM');
       await new Promise((done) => (child.exitCode !== null ? done() : child.once('exit', done)));
-      rmSync(data, { recursive: true, force: true });
+      removeTemporary(data);
     },
   };
 }

@@ -1,4 +1,5 @@
 // Waiting helpers shared by the end-to-end suites.
+import { rmSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -32,4 +33,13 @@ export function accepts(port) {
     });
     socket.once('error', () => done(false));
   });
+}
+
+/** Removes a temporary folder; a child process still writing into it leaves it behind, harmlessly. */
+export function removeTemporary(folder) {
+  try {
+    rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  } catch {
+    // left for the system's temporary-file cleaning
+  }
 }
