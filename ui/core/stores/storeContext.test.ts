@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { render } from '@testing-library/svelte';
-import GroupView from '../views/GroupView.svelte';
+import GroupView from '../../groups/GroupView.svelte';
 import { cacheGroups, createEntityCache, pairKey } from './storeContext.svelte';
 
 describe('the entity cache', () => {
