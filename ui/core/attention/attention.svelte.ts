@@ -8,7 +8,7 @@ import type { ChatEvent, Notification, User } from '../../service/records';
 import { getNativeAdapter, hasNativeAdapter, type NativeAdapter } from '../adapter/nativeAdapter';
 import { notificationStyleStore, type NotificationStyle } from '../stores/notificationStyleStore.svelte';
 import { SIGNED_IN_USER_KEY, type EntityCache } from '../stores/storeContext.svelte';
-import { chatPath, isChatOnScreen } from './openChat';
+import { chatPath, isChatOnScreen } from '../paths';
 import { overlayText } from './toastText';
 
 /** One entry of the in-app toast list. */

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { chatIdsOnScreen } from './openChat';
 import { inAppText, overlayText } from './toastText';
 
 const long = 'a'.repeat(150);
@@ -19,19 +18,5 @@ describe('toast texts', () => {
 
   it('tags are removed before the cut, so markup does not eat the length', () => {
     expect(overlayText(`<span style="color:red">${long}</span>`)).toBe('a'.repeat(100));
-  });
-});
-
-describe('the chat on screen', () => {
-  it.each([
-    ['/messages/42', [42n]],
-    ['/messages/42/info', [42n]],
-    ['/g/night-owls/chat/9', [9n]],
-    ['/g/night-owls', []],
-    ['/messages', []],
-    ['/hot', []],
-    ['/messages/9223372036854775807', [9223372036854775807n]],
-  ])('%s', (path, ids) => {
-    expect(chatIdsOnScreen(path)).toEqual(ids);
   });
 });

@@ -4,6 +4,7 @@
 import { SvelteSet } from 'svelte/reactivity';
 import { getSessionId, serviceClient, type ServiceClient, type StreamHandle } from '../../service/client';
 import type { Notification, User } from '../../service/records';
+import { isChatLink } from '../paths';
 import type { EntityCache } from '../stores/storeContext.svelte';
 
 export interface NotificationsFeedDependencies {
@@ -17,7 +18,7 @@ export interface NotificationsFeedDependencies {
 
 /** Chat messages have their own attention; their notifications never show here. */
 export function isVisible(notification: Notification): boolean {
-  return !notification.href?.startsWith('/messages/');
+  return !isChatLink(notification.href);
 }
 
 function postedTime(notification: Notification): number {

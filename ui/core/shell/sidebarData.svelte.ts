@@ -87,13 +87,3 @@ export function groupOfPath(groups: Group[], segment: string): Group | undefined
   if (!segment) return undefined;
   return groups.find((group) => group.slug === segment || String(group.id) === segment);
 }
-
-/** An item is highlighted on its own path and below it. */
-export function isActivePath(currentPath: string, itemPath: string): boolean {
-  return currentPath === itemPath || currentPath.startsWith(itemPath + '/');
-}
-
-/** The path of a group: its slug, else its id. */
-export function groupPath(group: Group): string {
-  return '/g/' + (group.slug || String(group.id));
-}
