@@ -80,6 +80,7 @@ describe('profile edge cases', () => {
         error = e;
       }
       expect(error).toBeInstanceOf(MessagePackError);
+      expect(error).toBeInstanceOf(RangeError);
       expect((error as MessagePackError).kind).toBe('range');
     }
   });
@@ -92,6 +93,7 @@ describe('profile edge cases', () => {
     expect(Object.keys(decode(bytes.slice()) as object).length).toBe(65535);
     big.one_more = 0;
     expect(() => encode(big)).toThrowError(MessagePackError);
+    expect(() => encode(big)).not.toThrowError(RangeError);
   });
 
   it('keeps nested absent values distinct from nil', () => {

@@ -7,12 +7,30 @@ import { Packr, Unpackr, addExtension } from 'msgpackr';
 /** What went wrong while decoding or encoding; the decoding kinds match tests/vectors/msgpack.json. */
 export type MessagePackErrorKind = 'truncated' | 'trailing' | 'extension' | 'key' | 'range' | 'size';
 
+const PROFILE_ERROR = Symbol('MessagePackError');
+
 export class MessagePackError extends Error {
   readonly kind: MessagePackErrorKind;
-  constructor(kind: MessagePackErrorKind, message: string) {
+  readonly [PROFILE_ERROR] = true;
+  constructor(kind: Exclude<MessagePackErrorKind, 'range'>, message: string) {
     super(message);
-    this.name = kind === 'range' ? 'RangeError' : 'MessagePackError';
+    this.name = 'MessagePackError';
     this.kind = kind;
+  }
+
+  /** Every failure of the profile, the range error included, is a MessagePackError. */
+  static [Symbol.hasInstance](value: unknown): boolean {
+    return typeof value === 'object' && value !== null && PROFILE_ERROR in value;
+  }
+}
+
+/** An integer outside both 64-bit ranges: a RangeError, as its name says, of kind "range". */
+export class MessagePackRangeError extends RangeError {
+  readonly kind = 'range' as const;
+  readonly [PROFILE_ERROR] = true;
+  constructor(message: string) {
+    super(message);
+    this.name = 'RangeError';
   }
 }
 
@@ -109,7 +127,7 @@ export function encode(value: unknown): Uint8Array {
 function asEncodeError(error: unknown): unknown {
   if (!(error instanceof Error) || error instanceof MessagePackError) return error;
   if (/too large to fit/.test(error.message)) {
-    return new MessagePackError('range', error.message.replace(/, use .*$/s, ''));
+    return new MessagePackRangeError(error.message.replace(/, use .*$/s, ''));
   }
   if (/16-bit map size/.test(error.message)) {
     return new MessagePackError('size', 'A record with more than 65535 properties cannot be encoded');
