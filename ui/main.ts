@@ -1,39 +1,40 @@
-// Start-up of the main page: the host adapter and the service client first, then the interface.
+// Start-up of the main page: the host adapter and the connection to the service first, then the
+// interface.
 import { mount } from 'svelte';
-import { setApiBase } from './service/client';
-import { initDesktopTransport } from './core/adapter/desktopTransport';
+import { browserPlatform, type Platform } from './core/appContext';
+import { createDesktopPlatform } from './core/adapter/desktopTransport';
 import { createHostAdapter } from './core/adapter/hostAdapter';
 import { hostFetch } from './core/adapter/hostFetch';
+import { buildSettings } from './core/adapter/settings';
 import { findHost } from './core/adapter/kovaHost';
-import { setNativeAdapter } from './core/adapter/nativeAdapter';
 import DesktopRoot from './core/shell/DesktopRoot.svelte';
 import './assets/app.css';
 
-/** Prepares the service client and says how the page runs. */
-async function setUp(): Promise<string> {
+/** Prepares the platform and says how the page runs. */
+async function setUp(): Promise<{ platform: Platform; mode: string }> {
   const host = findHost();
   if (!host) {
-    // a plain browser: the local service serves this page, its API is on the same origin
-    setApiBase(window.location.origin);
-    return 'No desktop host, running in the browser; mounting app';
+    return {
+      platform: browserPlatform(window.location.origin),
+      mode: 'No desktop host, running in the browser; mounting app',
+    };
   }
-  setNativeAdapter(createHostAdapter(host));
-  await initDesktopTransport(hostFetch);
-  return 'Desktop adapter ready; mounting app';
+  const platform = await createDesktopPlatform(createHostAdapter(host), hostFetch);
+  return { platform, mode: 'Desktop adapter ready; mounting app' };
 }
 
-function mountRoot(): void {
-  mount(DesktopRoot, { target: document.getElementById('app')! });
+function mountRoot(platform: Platform): void {
+  mount(DesktopRoot, { target: document.getElementById('app')!, props: { platform } });
 }
 
 setUp().then(
-  (mode) => {
+  ({ platform, mode }) => {
     console.log(mode);
-    mountRoot();
+    mountRoot(platform);
     console.log('App mounted successfully');
   },
   (error) => {
     console.error('Failed to set up the desktop adapter:', error);
-    mountRoot();
+    mountRoot(browserPlatform(buildSettings.apiBase));
   },
 );

@@ -5,18 +5,10 @@ import type { AddressInfo } from 'node:net';
 import { createRequire } from 'node:module';
 import type { WebSocket as WsSocket, WebSocketServer as WsServer } from 'ws';
 import {
-  getApiBase,
-  getSessionId,
-  getStreamBase,
   readCookie,
-  serviceClient,
-  setApiBase,
-  setClientEnvironment,
-  setFetchImplementation,
-  setSessionCookie,
-  setSessionOverride,
-  setSessionStorage,
+  ServiceConnection,
   type ClientEnvironment,
+  type ConnectionOptions,
   type CookieOptions,
 } from './client';
 import { decode, encode, MessagePackError } from './msgpack';
@@ -156,12 +148,26 @@ beforeEach(() => {
     });
   }
   (globalThis as { WebSocket?: unknown }).WebSocket = LoopbackWebSocket;
-  setApiBase(base);
-  setFetchImplementation((input, init) => fetch(input, init));
-  setClientEnvironment(environment());
-  setSessionStorage({ get: (key) => cookies.get(key) ?? '', set: (key, value) => void cookies.set(key, value) });
-  setSessionOverride(undefined);
+  connect();
 });
+
+let connection: ServiceConnection;
+let serviceClient: ServiceConnection['client'];
+
+/** A connection to the loopback service; `options` replace the defaults of these tests. */
+function connect(options: ConnectionOptions = {}): void {
+  connection = new ServiceConnection({
+    apiBase: base,
+    fetch: (input, init) => fetch(input, init),
+    environment: environment(),
+    sessionStorage: { get: (key) => cookies.get(key) ?? '', set: (key, value) => void cookies.set(key, value) },
+    ...options,
+  });
+  serviceClient = connection.client;
+}
+
+const getSessionId = () => connection.getSessionId();
+const setSessionOverride = (session: string | null | undefined) => connection.setSessionOverride(session);
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -202,13 +208,13 @@ describe('configuration', () => {
   });
 
   it('derives the stream base address', () => {
-    setApiBase('https://api.example.test');
-    expect(getApiBase()).toBe('https://api.example.test');
-    expect(getStreamBase()).toBe('wss://api.example.test');
-    setApiBase('http://127.0.0.1:8080');
-    expect(getStreamBase()).toBe('wss://127.0.0.1:8080');
-    setApiBase('/relative');
-    expect(getStreamBase()).toBe('/relative');
+    connect({ apiBase: 'https://api.example.test' });
+    expect(connection.apiBase).toBe('https://api.example.test');
+    expect(connection.streamBase).toBe('wss://api.example.test');
+    connect({ apiBase: 'http://127.0.0.1:8080' });
+    expect(connection.streamBase).toBe('wss://127.0.0.1:8080');
+    connect({ apiBase: '/relative' });
+    expect(connection.streamBase).toBe('/relative');
   });
 
   it('reads the session: override, else storage, else empty', () => {
@@ -232,9 +238,9 @@ describe('configuration', () => {
   });
 
   it('writes session cookies through the environment', () => {
-    setSessionCookie('sessionId', 'v', 7);
+    connection.setSessionCookie('sessionId', 'v', 7);
     expect(cookieWrites).toEqual([{ name: 'sessionId', value: 'v', options: { path: '/', maxAge: 7 * 86400 } }]);
-    setSessionCookie('sessionId', '', 0);
+    connection.setSessionCookie('sessionId', '', 0);
     expect(cookieWrites[1].options).toEqual({ path: '/', maxAge: 0 });
   });
 });
@@ -431,7 +437,7 @@ describe('ordinary routes', () => {
 
   it('passes a network failure through unchanged', async () => {
     const failure = new TypeError('network down');
-    setFetchImplementation(() => Promise.reject(failure));
+    connect({ fetch: () => Promise.reject(failure) });
     await expect(serviceClient.listChats({})).rejects.toBe(failure);
   });
 
@@ -444,9 +450,11 @@ describe('ordinary routes', () => {
 
   it('uses the declared method, credentials and a fresh body', async () => {
     const calls: RequestInit[] = [];
-    setFetchImplementation((input, init) => {
-      calls.push(init);
-      return fetch(input, init);
+    connect({
+      fetch: (input, init) => {
+        calls.push(init);
+        return fetch(input, init);
+      },
     });
     handler = (_req, res) => {
       res.writeHead(200);
@@ -460,7 +468,7 @@ describe('ordinary routes', () => {
   });
 
   it('calls a stream route as an ordinary route outside a page', async () => {
-    setClientEnvironment(environment(false));
+    connect({ environment: environment(false) });
     handler = (_req, res) => {
       res.writeHead(200);
       res.end(encode({ type: 'new', chatId: 3n }));
@@ -601,7 +609,7 @@ describe('streams', () => {
   });
 
   it('retries while the service cannot be reached', async () => {
-    setApiBase('http://127.0.0.1:1');
+    connect({ apiBase: 'http://127.0.0.1:1' });
     const handle = serviceClient.listenForNotifications({});
     await until(() => socketAddresses.length >= 2, 3000);
     handle.close();
@@ -628,5 +636,86 @@ describe('streams', () => {
     handle.close();
     await until(() => seen.length === 2);
     expect(seen[1]).toBe('close 1000');
+  });
+});
+
+describe('shared streams', () => {
+  /** Sends `item` to every connection on `path` once its opening frame arrived. */
+  async function push(path: string, item: unknown): Promise<void> {
+    for (const c of connections.filter((connection) => connection.url === path)) {
+      await c.firstFrame;
+      if (c.socket.readyState === c.socket.OPEN) c.socket.send(encode(item));
+    }
+  }
+
+  it('gives subscribers of one route and request one socket, and closes it with the last', async () => {
+    const first: bigint[] = [];
+    const second: bigint[] = [];
+    const endFirst = connection.subscribe('listenForNotifications', { message: (n) => first.push(n.id) }, {});
+    const endSecond = connection.subscribe('listenForNotifications', { message: (n) => second.push(n.id) });
+    const endOther = connection.subscribe('listenForOrbixPlays', { message: () => {} }, 5n);
+    await until(() => connections.length === 2);
+    await sleep(50);
+    expect(connections.map((c) => c.url).sort()).toEqual(['/listen-for-notifications', '/listen-for-orbix-plays']);
+    expect(connection.streams.openCount).toBe(2);
+
+    await push('/listen-for-notifications', notification(4n));
+    await until(() => second.length === 1);
+    expect(first).toEqual([4n]);
+
+    endFirst();
+    endFirst();
+    await push('/listen-for-notifications', notification(5n));
+    await until(() => second.length === 2);
+    expect(first).toEqual([4n]);
+    expect(connection.streams.openCount).toBe(2);
+
+    endSecond();
+    expect(await connections[0].closed).toEqual({ code: 1000, reason: 'Client closed' });
+    endOther();
+    await connections[1].closed;
+    expect(connection.streams.openCount).toBe(0);
+  });
+
+  it('closes every socket on sign-out; later subscribers open a fresh one', async () => {
+    const seen: bigint[] = [];
+    const end = connection.subscribe('listenForNotifications', { message: (n) => seen.push(n.id) });
+    connection.subscribe('listenForChatMessages', { message: () => {} });
+    await until(() => connections.length === 2);
+    connection.streams.closeAll();
+    await Promise.all(connections.map((c) => c.closed));
+    expect(connection.streams.openCount).toBe(0);
+    end();
+
+    connection.subscribe('listenForNotifications', { message: (n) => seen.push(n.id) });
+    await until(() => connections.length === 3);
+    await push('/listen-for-notifications', notification(8n));
+    await until(() => seen.length === 1);
+    expect(seen).toEqual([8n]);
+    connection.streams.closeAll();
+  });
+
+  it('tells each subscriber once when its socket comes back after a drop, and never on the first open', async () => {
+    const reconnected: string[] = [];
+    connection.subscribe('listenForChatMessages', { message: () => {}, reconnected: () => reconnected.push('a') });
+    connection.subscribe('listenForChatMessages', {
+      message: () => {},
+      reconnected: () => {
+        reconnected.push('b');
+        throw new Error('subscriber failure');
+      },
+    });
+    connection.subscribe('listenForChatMessages', { message: () => {}, reconnected: () => reconnected.push('c') });
+    await until(() => connections.length === 1);
+    await connections[0].firstFrame;
+    expect(reconnected).toEqual([]);
+
+    connections[0].socket.terminate();
+    await until(() => connections.length === 2, 3000);
+    await connections[1].firstFrame;
+    await sleep(50);
+    expect(reconnected).toEqual(['a', 'b', 'c']);
+    expect(hasLine('Stream subscriber failed:')).toBe(true);
+    connection.streams.closeAll();
   });
 });

@@ -1,6 +1,6 @@
 // The default environment works on the page's cookie text (jsdom provides the page).
 import { afterEach, describe, expect, it } from 'vitest';
-import { getClientEnvironment, getSessionId, setSessionCookie, setSessionStorage } from './client';
+import { ServiceConnection } from './client';
 
 function clearCookies() {
   for (const piece of document.cookie.split(';')) {
@@ -13,7 +13,7 @@ describe('default environment', () => {
   afterEach(clearCookies);
 
   it('is a browser environment on a page', () => {
-    const env = getClientEnvironment();
+    const env = new ServiceConnection().environment;
     expect(env.browser).toBe(true);
     expect(env.hostname).toBe(window.location.hostname);
     expect(env.apiHostname).toBe('127.0.0.1');
@@ -21,15 +21,16 @@ describe('default environment', () => {
   });
 
   it('reads and writes the page cookies', () => {
-    const env = getClientEnvironment();
+    const connection = new ServiceConnection();
+    const env = connection.environment;
     expect(env.cookies.get('sessionId')).toBeUndefined();
-    setSessionCookie('sessionId', 'abc', 30);
+    connection.setSessionCookie('sessionId', 'abc', 30);
     expect(document.cookie).toContain('sessionId=abc');
     expect(env.cookies.get('sessionId')).toBe('abc');
-    expect(getSessionId()).toBe('abc');
-    setSessionCookie('sessionId', '', 0);
+    expect(connection.getSessionId()).toBe('abc');
+    connection.setSessionCookie('sessionId', '', 0);
     expect(env.cookies.get('sessionId')).toBeUndefined();
-    expect(getSessionId()).toBe('');
+    expect(connection.getSessionId()).toBe('');
   });
 
   it('writes an expiry date only for a non-zero lifetime, and the path', () => {
@@ -43,10 +44,11 @@ describe('default environment', () => {
         descriptor.set!.call(document, v);
       },
     });
+    const cookies = new ServiceConnection().environment.cookies;
     try {
-      getClientEnvironment().cookies.set('a', '1', { maxAge: 60 });
-      getClientEnvironment().cookies.set('b', '2', { maxAge: 0, path: '/x' });
-      getClientEnvironment().cookies.set('c', '3', {});
+      cookies.set('a', '1', { maxAge: 60 });
+      cookies.set('b', '2', { maxAge: 0, path: '/x' });
+      cookies.set('c', '3', {});
     } finally {
       delete (document as unknown as Record<string, unknown>).cookie;
     }
@@ -59,7 +61,7 @@ describe('default environment', () => {
 
   it('stores through the storage hook with a lifetime in days', () => {
     const writes: unknown[] = [];
-    setSessionStorage({ get: () => 'fromHook', set: (...args) => writes.push(args) });
-    expect(getSessionId()).toBe('fromHook');
+    const connection = new ServiceConnection({ sessionStorage: { get: () => 'fromHook', set: (...args) => writes.push(args) } });
+    expect(connection.getSessionId()).toBe('fromHook');
   });
 });

@@ -1,5 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { decode, encode } from '../../service/msgpack';
+import { createDesktopPlatform } from './desktopTransport';
+import { createHostAdapter } from './hostAdapter';
+import { hostFetch } from './hostFetch';
 import type { KovaHost } from './kovaHost';
 
 /**
@@ -56,30 +59,26 @@ afterEach(() => {
   delete window.__KOVA__;
 });
 
-describe('initDesktopTransport', () => {
+describe('createDesktopPlatform', () => {
   it('sends service calls through the host with the stored session, and stores a new session with the host', async () => {
-    vi.resetModules();
     vi.spyOn(console, 'log').mockImplementation(() => {});
     const sessionFile = { value: 'stored-session' as string | null };
     const { host, requests } = serviceHost(sessionFile);
     window.__KOVA__ = host;
-    const { setNativeAdapter } = await import('./nativeAdapter');
-    const { createHostAdapter } = await import('./hostAdapter');
-    const { hostFetch } = await import('./hostFetch');
-    const { initDesktopTransport } = await import('./desktopTransport');
-    const { serviceClient, getApiBase, getClientEnvironment } = await import('../../service/client');
-    setNativeAdapter(createHostAdapter(host));
-    await initDesktopTransport(hostFetch);
+    const adapter = createHostAdapter(host);
+    const { connection, adapter: kept } = await createDesktopPlatform(adapter, hostFetch);
+    const client = connection.client;
 
-    expect(getApiBase()).toBe('https://127.0.0.1:8443');
-    expect(getClientEnvironment()).toMatchObject({ browser: true, apiHostname: '127.0.0.1' });
-    expect((await serviceClient.getCurrentUser()).user?.username).toBe('nova');
+    expect(kept).toBe(adapter);
+    expect(connection.apiBase).toBe('https://127.0.0.1:8443');
+    expect(connection.environment).toMatchObject({ browser: true, apiHostname: '127.0.0.1' });
+    expect((await client.getCurrentUser()).user?.username).toBe('nova');
     expect(requests[0].url).toBe('https://127.0.0.1:8443/get-current-user');
     expect(requests[0].headers).toContainEqual(['authorization', 'Bearer stored-session']);
 
-    await serviceClient.attemptOtp({ code: '1234567', email: 'nova@demo.test', token: 't' });
+    await client.attemptOtp({ code: '1234567', email: 'nova@demo.test', token: 't' });
     expect(sessionFile.value).toBe('issued-session');
-    await serviceClient.getCurrentUser();
+    await client.getCurrentUser();
     expect(requests.at(-1)!.headers).toContainEqual(['authorization', 'Bearer issued-session']);
   });
 });

@@ -1,28 +1,26 @@
-// The desktop set-up of the service client: requests through the host bridge, the session in
-// the host's session file.
-import {
-  setApiBase,
-  setClientEnvironment,
-  setFetchImplementation,
-  setSessionStorage,
-  type FetchImplementation,
-} from '../../service/client';
-import { captureSessionFetch, setSessionTransport } from '../session/captureSessionFetch';
-import { desktopCookies } from '../session/desktopCookies';
-import { loadStoredSession, nativeSessionStorage } from '../session/session';
+// The desktop set-up of the connection to the service: requests through the host bridge, the
+// session in the host's session file, loaded before the interface is mounted.
+import { ServiceConnection, type FetchImplementation } from '../../service/client';
+import type { Platform } from '../appContext';
+import { DesktopSession } from '../session/session';
+import type { NativeAdapter } from './nativeAdapter';
 import { buildSettings, hostnameOf } from './settings';
 
-export async function initDesktopTransport(bridge: FetchImplementation): Promise<void> {
-  setSessionTransport(bridge);
-  setApiBase(buildSettings.apiBase);
-  setFetchImplementation(captureSessionFetch);
-  setClientEnvironment({
-    browser: true,
-    hostname: hostnameOf(buildSettings.webDomain),
-    apiHostname: hostnameOf(buildSettings.apiBase),
-    cookies: desktopCookies,
-    reload: () => window.location.reload(),
+export async function createDesktopPlatform(adapter: NativeAdapter, bridge: FetchImplementation): Promise<Platform> {
+  const session = new DesktopSession(adapter);
+  const connection = new ServiceConnection({
+    apiBase: buildSettings.apiBase,
+    fetch: session.capturing(bridge),
+    environment: {
+      browser: true,
+      hostname: hostnameOf(buildSettings.webDomain),
+      apiHostname: hostnameOf(buildSettings.apiBase),
+      cookies: session.cookies,
+      reload: () => window.location.reload(),
+    },
+    sessionStorage: session,
   });
-  setSessionStorage(nativeSessionStorage);
-  await loadStoredSession();
+  session.attach(connection);
+  await session.load();
+  return { connection, adapter, clearSession: () => session.clear() };
 }

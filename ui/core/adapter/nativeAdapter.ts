@@ -1,5 +1,5 @@
-// The interface's only gateway to the host. Callers test hasNativeAdapter() first and skip the
-// host action without one, so the same screens run in a plain browser.
+// The interface's only gateway to the host. The app context holds it, or nothing in a plain
+// browser; callers skip the host action without one, so the same screens run there too.
 
 /** The overlay toast handed to the host. */
 export interface ThemedToast {
@@ -26,19 +26,4 @@ export interface NativeAdapter {
   closeWindow(): Promise<void>;
   startDrag(): Promise<void>;
   onDeepLink(handler: (url: string) => void): Promise<() => void>;
-}
-
-let registered: NativeAdapter | undefined;
-
-export function setNativeAdapter(adapter: NativeAdapter): void {
-  registered = adapter;
-}
-
-export function getNativeAdapter(): NativeAdapter {
-  if (!registered) throw new Error('NativeAdapter not initialized. Call setNativeAdapter() first.');
-  return registered;
-}
-
-export function hasNativeAdapter(): boolean {
-  return registered !== undefined;
 }

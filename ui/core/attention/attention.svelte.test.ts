@@ -2,10 +2,11 @@ import { flushSync } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { StreamHandle } from '../../service/client';
+import { StreamRegistry } from '../../service/streamRegistry';
 import type { ChatEvent, Notification, User } from '../../service/records';
 import type { NativeAdapter } from '../adapter/nativeAdapter';
 import type { NotificationStyle } from '../stores/notificationStyleStore.svelte';
-import { Attention } from './attention.svelte';
+import { Attention, type AttentionDependencies } from './attention.svelte';
 
 const me = { id: 1n, username: 'nova' } as User;
 const pixel = { id: 2n, username: 'pixel', profilePicture: 'https://img.test/pixel.png' } as User;
@@ -69,6 +70,14 @@ function setUp(options: { path?: string; style?: NotificationStyle; withAdapter?
       return known;
     }),
   };
+  // the real registry over the fake streams: subscribers share them as they would share sockets
+  const streams = new StreamRegistry();
+  const connection = {
+    client,
+    getSessionId: () => options.session ?? 'session',
+    subscribe: (route: 'listenForChatMessages' | 'listenForNotifications', subscriber: never) =>
+      streams.subscribe(route, client[route] as () => StreamHandle<unknown>, subscriber),
+  } as unknown as AttentionDependencies['connection'];
   const navigate = vi.fn((path: string) => (page.path = path));
   const focusTarget = new EventTarget();
   const attention = new Attention({
@@ -77,9 +86,8 @@ function setUp(options: { path?: string; style?: NotificationStyle; withAdapter?
     currentPath: () => page.path,
     navigate,
     focusTarget,
-    client,
-    adapter: () => (options.withAdapter === false ? undefined : (adapter as unknown as NativeAdapter)),
-    sessionId: () => options.session ?? 'session',
+    connection,
+    adapter: options.withAdapter === false ? undefined : (adapter as unknown as NativeAdapter),
     notificationStyle: () => page.style,
   });
   const signIn = (user: User | undefined) => {

@@ -3,9 +3,9 @@
 // overlay toast or system notification while it is in the background. The root owns one instance
 // and destroys it with the page.
 import { untrack } from 'svelte';
-import { getSessionId, serviceClient, type ServiceClient, type StreamHandle } from '../../service/client';
+import type { ServiceConnection } from '../../service/client';
 import type { ChatEvent, Notification, User } from '../../service/records';
-import { getNativeAdapter, hasNativeAdapter, type NativeAdapter } from '../adapter/nativeAdapter';
+import type { NativeAdapter } from '../adapter/nativeAdapter';
 import { notificationStyleStore, type NotificationStyle } from '../stores/notificationStyleStore.svelte';
 import { SIGNED_IN_USER_KEY, type EntityCache } from '../stores/storeContext.svelte';
 import { chatPath, isChatOnScreen } from '../paths';
@@ -31,9 +31,10 @@ export interface AttentionDependencies {
   navigate: (path: string) => void;
   /** the page window, whose focus and blur events tell whether the user is looking */
   focusTarget: EventTarget;
-  client?: Pick<ServiceClient, 'listenForChatMessages' | 'listenForNotifications' | 'getUser'>;
-  adapter?: () => NativeAdapter | undefined;
-  sessionId?: () => string;
+  /** the service: the chat and notification streams, and getUser for unknown senders */
+  connection: Pick<ServiceConnection, 'client' | 'subscribe' | 'getSessionId'>;
+  /** the host; undefined in a plain browser */
+  adapter: NativeAdapter | undefined;
   notificationStyle?: () => NotificationStyle;
 }
 
@@ -45,10 +46,6 @@ interface NewMessage {
 }
 
 const MAX_TOASTS = 5;
-
-export function registeredAdapter(): NativeAdapter | undefined {
-  return hasNativeAdapter() ? getNativeAdapter() : undefined;
-}
 
 /** Calls the host without waiting; a failure is logged and changes nothing. */
 function fireAndForget(failureText: string, call: () => Promise<unknown>): void {
@@ -84,21 +81,14 @@ export class Attention {
   windowFocused = $state(true);
   unreadCount = $state(0);
 
-  private readonly client;
-  private readonly adapter;
-  private readonly sessionId;
   private readonly notificationStyle;
-  private chatStream: StreamHandle<ChatEvent> | undefined;
-  private notificationStream: StreamHandle<Notification> | undefined;
+  private readonly unsubscribes: (() => void)[] = [];
   private signedInId: bigint | undefined;
   /** grows with every change of the signed-in user; a look-up that outlives its user is dropped */
   private signInRound = 0;
   private readonly stopFollowingUser: () => void;
 
   constructor(private readonly deps: AttentionDependencies) {
-    this.client = deps.client ?? serviceClient;
-    this.adapter = deps.adapter ?? registeredAdapter;
-    this.sessionId = deps.sessionId ?? getSessionId;
     this.notificationStyle = deps.notificationStyle ?? (() => notificationStyleStore.style);
     this.stopFollowingUser = $effect.root(() => {
       $effect(() => {
@@ -140,7 +130,7 @@ export class Attention {
 
   private clearUnread(): void {
     this.unreadCount = 0;
-    const adapter = this.adapter();
+    const adapter = this.deps.adapter;
     if (adapter) fireAndForget('Failed to clear tray badge:', () => adapter.updateTrayBadge(0, 0));
   }
 
@@ -161,19 +151,16 @@ export class Attention {
   }
 
   private openStreams(): void {
-    if (!this.sessionId()) return;
-    const chats = this.client.listenForChatMessages();
-    chats.listen((event) => this.handleChatEvent(event));
-    this.chatStream = chats;
-    const notifications = this.client.listenForNotifications();
-    notifications.listen((notification) => this.handleNotification(notification));
-    this.notificationStream = notifications;
+    const connection = this.deps.connection;
+    if (!connection.getSessionId()) return;
+    this.unsubscribes.push(
+      connection.subscribe('listenForChatMessages', { message: (event) => this.handleChatEvent(event) }),
+      connection.subscribe('listenForNotifications', { message: (notification) => this.handleNotification(notification) }),
+    );
   }
 
   private closeStreams(): void {
-    this.chatStream?.close();
-    this.notificationStream?.close();
-    this.chatStream = this.notificationStream = undefined;
+    for (const unsubscribe of this.unsubscribes.splice(0)) unsubscribe();
   }
 
   private handleChatEvent(event: ChatEvent): void {
@@ -193,7 +180,7 @@ export class Attention {
     const cached = this.deps.users.get(author);
     if (cached) return cached;
     try {
-      const user = await this.client.getUser(author);
+      const user = await this.deps.connection.client.getUser(author);
       this.deps.users.set(user.id, user);
       return user;
     } catch (error) {
@@ -205,7 +192,7 @@ export class Attention {
   private announce(message: NewMessage, sender: User): void {
     this.unreadCount += 1;
     const unread = this.unreadCount;
-    const adapter = this.adapter();
+    const adapter = this.deps.adapter;
     if (adapter) fireAndForget('Failed to update tray badge:', () => adapter.updateTrayBadge(unread, 0));
     if (this.windowFocused) this.pushToast(message, sender);
     else if (adapter) this.announceInBackground(adapter, message, sender);
@@ -244,7 +231,7 @@ export class Attention {
 
   private handleNotification(notification: Notification): void {
     if (this.windowFocused || !isRecord(notification)) return;
-    const adapter = this.adapter();
+    const adapter = this.deps.adapter;
     if (!adapter) return;
     const title = typeof notification.title === 'string' ? notification.title : '';
     const body = typeof notification.body === 'string' ? notification.body : '';

@@ -1,11 +1,13 @@
-import { fireEvent, render, screen } from '@testing-library/svelte';
+import { fireEvent, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getSessionId, setFetchImplementation, setSessionOverride } from '../../service/client';
+import type { AppContext } from '../appContext';
+import { renderWithApp, testApp } from '../testContext';
 import { decode, encode } from '../../service/msgpack';
 import LoginForm from './LoginForm.svelte';
 
 const routes: { path: string; body: Record<string, unknown> }[] = [];
 let answers: Record<string, () => Response>;
+let app: AppContext;
 
 const msgpack = (value: unknown) => () => new Response(new Uint8Array(encode(value)), { status: 200 });
 
@@ -16,17 +18,18 @@ beforeEach(() => {
     '/attempt-otp': msgpack({ sessionId: 'fresh-session' }),
     '/track-analytic': () => new Response(null, { status: 204 }),
   };
-  setFetchImplementation(async (input, init) => {
-    const path = new URL(input).pathname;
-    routes.push({ path, body: decode(init.body as Uint8Array) as Record<string, unknown> });
-    return answers[path]?.() ?? new Response(null, { status: 500, statusText: 'Internal Server Error' });
+  app = testApp({
+    fetch: async (input, init) => {
+      const path = new URL(input).pathname;
+      routes.push({ path, body: decode(init.body as Uint8Array) as Record<string, unknown> });
+      return answers[path]?.() ?? new Response(null, { status: 500, statusText: 'Internal Server Error' });
+    },
   });
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
 
 afterEach(() => {
   vi.restoreAllMocks();
-  setSessionOverride(undefined);
   document.cookie = 'sessionId=; max-age=0; path=/';
 });
 
@@ -41,7 +44,7 @@ async function toCodeStep() {
 
 describe('LoginForm', () => {
   it('labels the e-mail field by its state and enables the button only for a valid address', async () => {
-    render(LoginForm);
+    renderWithApp(LoginForm, {}, app);
     expect(screen.getByText('Email')).toBeTruthy();
     expect((button('Send Login Code') as HTMLButtonElement).disabled).toBe(true);
     await fireEvent.input(screen.getByRole('textbox'), { target: { value: 'nova@' } });
@@ -57,7 +60,7 @@ describe('LoginForm', () => {
     ['1234567', 'Login', false],
     ['1269000', 'Nice.', false],
   ])('code %s shows %s (disabled: %s)', async (code, label, disabled) => {
-    render(LoginForm);
+    renderWithApp(LoginForm, {}, app);
     await toCodeStep();
     await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: code } });
     expect((button(label) as HTMLButtonElement).disabled).toBe(disabled);
@@ -65,7 +68,7 @@ describe('LoginForm', () => {
 
   it('requests a code, signs in with it and reloads 1500 ms later', async () => {
     const reload = vi.fn();
-    render(LoginForm, { reload });
+    renderWithApp(LoginForm, { reload }, app);
     await toCodeStep();
     expect(screen.getByText('OTP code sent to your email!')).toBeTruthy();
     expect(sent('/request-login-email')).toEqual([{ email: 'nova@demo.test' }]);
@@ -74,7 +77,7 @@ describe('LoginForm', () => {
     await fireEvent.click(button('Login'));
     await vi.waitFor(() => expect(screen.getByText('Welcome back!')).toBeTruthy());
     expect(sent('/attempt-otp')).toEqual([{ code: '1234567', email: 'nova@demo.test', token: 'token-1' }]);
-    expect(getSessionId()).toBe('fresh-session');
+    expect(app.connection.getSessionId()).toBe('fresh-session');
     const reloadTimer = timeout.mock.calls.find(([, delay]) => delay === 1500);
     expect(reload).not.toHaveBeenCalled();
     (reloadTimer![0] as () => void)();
@@ -88,7 +91,7 @@ describe('LoginForm', () => {
 
   it('shows a refused code, keeps what was typed and records the error', async () => {
     answers['/attempt-otp'] = () => new Response(null, { status: 401, statusText: 'Authentication Failed' });
-    render(LoginForm, { reload: vi.fn() });
+    renderWithApp(LoginForm, { reload: vi.fn() }, app);
     await toCodeStep();
     await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '7654321' } });
     await fireEvent.click(button('Login'));
@@ -100,7 +103,7 @@ describe('LoginForm', () => {
   });
 
   it('goes back keeping the e-mail and asks for a new token when going forward again', async () => {
-    render(LoginForm);
+    renderWithApp(LoginForm, {}, app);
     await toCodeStep();
     await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '1234567' } });
     await fireEvent.click(button('← Back to Email'));

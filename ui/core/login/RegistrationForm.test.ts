@@ -1,18 +1,22 @@
-import { fireEvent, render, screen } from '@testing-library/svelte';
+import { fireEvent, screen } from '@testing-library/svelte';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { setFetchImplementation } from '../../service/client';
+import type { AppContext } from '../appContext';
+import { renderWithApp, testApp } from '../testContext';
 import { decode, encode } from '../../service/msgpack';
 import RegistrationForm from './RegistrationForm.svelte';
 
 const routes: { path: string; body: Record<string, unknown> }[] = [];
+let app: AppContext;
 
 beforeEach(() => {
   routes.length = 0;
-  setFetchImplementation(async (input, init) => {
-    const path = new URL(input).pathname;
-    routes.push({ path, body: decode(init.body as Uint8Array) as Record<string, unknown> });
-    if (path === '/request-registration-email') return new Response(new Uint8Array(encode({ token: 'reg-token' })), { status: 200 });
-    return new Response(null, { status: 204 });
+  app = testApp({
+    fetch: async (input, init) => {
+      const path = new URL(input).pathname;
+      routes.push({ path, body: decode(init.body as Uint8Array) as Record<string, unknown> });
+      if (path === '/request-registration-email') return new Response(new Uint8Array(encode({ token: 'reg-token' })), { status: 200 });
+      return new Response(null, { status: 204 });
+    },
   });
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
@@ -22,7 +26,7 @@ const field = (name: string) => document.querySelector(`input[name=${name}]`) as
 
 describe('RegistrationForm', () => {
   it('stays disabled until e-mail, user name and the terms box are all right', async () => {
-    render(RegistrationForm);
+    renderWithApp(RegistrationForm, {}, app);
     await fireEvent.input(field('email'), { target: { value: 'new@demo.test' } });
     await fireEvent.input(field('username'), { target: { value: 'newcomer' } });
     expect(screen.getByText('Cool username bro')).toBeTruthy();
@@ -36,7 +40,7 @@ describe('RegistrationForm', () => {
 
   it('sends only the e-mail for a code, then registers and reloads at once', async () => {
     const reload = vi.fn();
-    render(RegistrationForm, { reload });
+    renderWithApp(RegistrationForm, { reload }, app);
     await fireEvent.input(field('email'), { target: { value: 'new@demo.test' } });
     await fireEvent.input(field('username'), { target: { value: 'Newcomer' } });
     await fireEvent.click(field('agreed'));
@@ -54,7 +58,7 @@ describe('RegistrationForm', () => {
   });
 
   it('opens the terms from the link', async () => {
-    render(RegistrationForm);
+    renderWithApp(RegistrationForm, {}, app);
     await fireEvent.click(screen.getByRole('button', { name: 'Terms and Conditions' }));
     expect(screen.getByRole('dialog', { name: 'Terms of Service' }).textContent).toContain('No spam.');
   });

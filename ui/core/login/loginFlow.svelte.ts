@@ -1,5 +1,5 @@
 // Signing in with a code sent by e-mail: ask for a code, check it, start again signed in.
-import { serviceClient, setSessionCookie, setSessionOverride } from '../../service/client';
+import type { ServiceConnection } from '../../service/client';
 import { recordAnalytic } from './analytics';
 import { runStep } from './formStep';
 import { SESSION_COOKIE_DAYS } from './messages';
@@ -24,14 +24,17 @@ export class LoginFlow {
   canRequestCode = $derived(this.emailValid && !this.pending);
   canSubmitCode = $derived(this.codeValid && !this.pending);
 
-  constructor(private readonly reload: () => void) {}
+  constructor(
+    private readonly connection: ServiceConnection,
+    private readonly reload: () => void,
+  ) {}
 
   async requestCode(): Promise<void> {
     if (!this.canRequestCode) return;
-    recordAnalytic('form_submit', 'login_email_form', { step: 'email' });
-    await runStep(this, 'login_email_form', 'email', async () => {
-      const answer = await serviceClient.requestLoginEmail({ email: this.email });
-      recordAnalytic('login', 'login_email_form', { step: 'email_sent', success: true });
+    recordAnalytic(this.connection.client, 'form_submit', 'login_email_form', { step: 'email' });
+    await runStep(this, this.connection.client, 'login_email_form', 'email', async () => {
+      const answer = await this.connection.client.requestLoginEmail({ email: this.email });
+      recordAnalytic(this.connection.client, 'login', 'login_email_form', { step: 'email_sent', success: true });
       this.token = answer.token ?? '';
       this.notice = 'OTP code sent to your email!';
       this.step = 'otp';
@@ -40,13 +43,13 @@ export class LoginFlow {
 
   async submitCode(): Promise<void> {
     if (!this.canSubmitCode) return;
-    await runStep(this, 'login_otp_form', 'otp', async () => {
-      const answer = await serviceClient.attemptOtp({ code: this.code, email: this.email, token: this.token });
+    await runStep(this, this.connection.client, 'login_otp_form', 'otp', async () => {
+      const answer = await this.connection.client.attemptOtp({ code: this.code, email: this.email, token: this.token });
       if (answer.sessionId) {
-        setSessionCookie('sessionId', answer.sessionId, SESSION_COOKIE_DAYS);
-        setSessionOverride(answer.sessionId);
+        this.connection.setSessionCookie('sessionId', answer.sessionId, SESSION_COOKIE_DAYS);
+        this.connection.setSessionOverride(answer.sessionId);
       }
-      recordAnalytic('login', 'login_otp_form', { step: 'otp_verified', success: true });
+      recordAnalytic(this.connection.client, 'login', 'login_otp_form', { step: 'otp_verified', success: true });
       this.step = 'success';
       setTimeout(this.reload, RELOAD_DELAY_MS);
     });

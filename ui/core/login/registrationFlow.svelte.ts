@@ -1,6 +1,6 @@
 // Creating an account: details, a code sent by e-mail, then a fresh start signed in (the service
 // sets the new session as a cookie, which the fetch hook keeps).
-import { serviceClient } from '../../service/client';
+import type { ServiceConnection } from '../../service/client';
 import { recordAnalytic } from './analytics';
 import { runStep } from './formStep';
 import { isValidCode, isValidEmail, isValidUsername } from './validation';
@@ -24,15 +24,18 @@ export class RegistrationFlow {
   canRequestCode = $derived(this.emailValid && this.usernameValid && this.agreed && !this.pending);
   canSubmitCode = $derived(this.codeValid && !this.pending);
 
-  constructor(private readonly reload: () => void) {}
+  constructor(
+    private readonly connection: ServiceConnection,
+    private readonly reload: () => void,
+  ) {}
 
   async requestCode(): Promise<void> {
     if (!this.canRequestCode) return;
-    recordAnalytic('form_submit', 'registration_details_form', { step: 'details' });
-    await runStep(this, 'registration_details_form', 'details', async () => {
+    recordAnalytic(this.connection.client, 'form_submit', 'registration_details_form', { step: 'details' });
+    await runStep(this, this.connection.client, 'registration_details_form', 'details', async () => {
       // the service's contract names a captcha; this client has no captcha step and sends none
       const request = { email: this.email } as { email: string; captcha: string };
-      const answer = await serviceClient.requestRegistrationEmail(request);
+      const answer = await this.connection.client.requestRegistrationEmail(request);
       this.token = answer.token ?? '';
       this.notice = 'Registration code sent to your email!';
       this.step = 'otp';
@@ -41,15 +44,15 @@ export class RegistrationFlow {
 
   async submitCode(): Promise<void> {
     if (!this.canSubmitCode) return;
-    await runStep(this, 'registration_otp_form', 'otp', async () => {
-      await serviceClient.submitRegistrationOtp({
+    await runStep(this, this.connection.client, 'registration_otp_form', 'otp', async () => {
+      await this.connection.client.submitRegistrationOtp({
         code: this.code,
         email: this.email,
         username: this.username,
         token: this.token,
         agreed: this.agreed,
       });
-      recordAnalytic('signup', 'registration_otp_form', { step: 'otp_verified', success: true });
+      recordAnalytic(this.connection.client, 'signup', 'registration_otp_form', { step: 'otp_verified', success: true });
       this.reload();
     });
   }

@@ -1,11 +1,13 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/svelte';
+import { fireEvent, screen, waitFor, within } from '@testing-library/svelte';
 import type { Component } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Notification, User } from '../../service/records';
-import type { EntityCache } from '../stores/storeContext.svelte';
+import type { StreamHandle } from '../../service/client';
+import { StreamRegistry } from '../../service/streamRegistry';
+import type { AppContext } from '../appContext';
+import { renderWithApp, testApp } from '../testContext';
 import NotificationsPopover from './NotificationsPopover.svelte';
 import NotificationsView from './NotificationsView.svelte';
-import StoreContextFixture from './StoreContextFixture.svelte';
 
 const service = vi.hoisted(() => ({
   listNotifications: vi.fn(),
@@ -15,11 +17,6 @@ const service = vi.hoisted(() => ({
   sessionId: 'session',
 }));
 
-vi.mock('../../service/client', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../../service/client')>()),
-  serviceClient: service,
-  getSessionId: () => service.sessionId,
-}));
 
 const me = { id: 1n, username: 'nova' } as User;
 const HOUR = 3_600_000;
@@ -43,10 +40,22 @@ function answerWith(notifications: Notification[], unclaimedCount = 0) {
   service.listNotifications.mockResolvedValue({ notifications, unreadCount: 0, unclaimedCount, unclaimedQuellumCount: 0 });
 }
 
-function renderSurface<Props extends Record<string, unknown>>(component: Component<Props>, props: Props) {
-  let cache!: EntityCache;
-  const view = render(StoreContextFixture<Props>, { props: { component, props, prepare: (created) => (cache = created) } });
-  return { ...view, cache: () => cache };
+/** An app whose service is the fake above, with the real stream registry sharing its streams. */
+function fakeServiceApp(): AppContext {
+  const streams = new StreamRegistry();
+  const connection = {
+    client: service,
+    streams,
+    getSessionId: () => service.sessionId,
+    subscribe: (route: string, subscriber: never) =>
+      streams.subscribe(route, service.listenForNotifications as () => StreamHandle<unknown>, subscriber),
+  } as unknown as AppContext['connection'];
+  return { ...testApp(), connection };
+}
+
+function renderSurface<Props extends Record<string, unknown>>(component: Component<Props>, props: Props, app = fakeServiceApp()) {
+  const view = renderWithApp(component, props, app);
+  return { ...view, cache: () => app.cache };
 }
 
 const titles = (container: HTMLElement) => Array.from(container.querySelectorAll('.title')).map((title) => title.textContent);
@@ -221,6 +230,23 @@ describe('the popover', () => {
     await vi.waitFor(() => expect(service.listNotifications).toHaveBeenCalled());
     await Promise.resolve();
     expect(service.listenForNotifications).not.toHaveBeenCalled();
+  });
+
+  it('shares one stream between the popover and the page, closed when the last one goes', async () => {
+    answerWith([notification(1)]);
+    const app = fakeServiceApp();
+    const popover = renderSurface(NotificationsPopover, { user: me, onclose: () => {} }, app);
+    const page = renderSurface(NotificationsView, { user: me, onnavigate: () => {} }, app);
+    await waitFor(() => expect(app.connection.streams.openCount).toBe(1));
+    await waitFor(() => expect(streamListeners).toHaveLength(1));
+    expect(service.listenForNotifications).toHaveBeenCalledTimes(1);
+    streamListeners[0](notification(2));
+    await waitFor(() => expect(page.container.querySelectorAll('.title')).toHaveLength(2));
+    expect(popover.container.querySelectorAll('.title')).toHaveLength(2);
+    popover.unmount();
+    expect(app.connection.streams.openCount).toBe(1);
+    page.unmount();
+    expect(app.connection.streams.openCount).toBe(0);
   });
 
   it('deletes a row once however often it is clicked', async () => {

@@ -2,18 +2,14 @@
 // stream, and the actions that change the cache once the service has confirmed them. Every surface
 // writes the same cache keyed by id, so records delivered twice collapse.
 import { SvelteSet } from 'svelte/reactivity';
-import { getSessionId, serviceClient, type ServiceClient, type StreamHandle } from '../../service/client';
+import type { ServiceConnection } from '../../service/client';
 import type { Notification, User } from '../../service/records';
 import { isChatLink } from '../paths';
 import type { EntityCache } from '../stores/storeContext.svelte';
 
 export interface NotificationsFeedDependencies {
   notifications: EntityCache['notifications'];
-  client?: Pick<
-    ServiceClient,
-    'listNotifications' | 'listenForNotifications' | 'markNotificationsRead' | 'deleteNotifications'
-  >;
-  sessionId?: () => string;
+  connection: Pick<ServiceConnection, 'client' | 'subscribe' | 'getSessionId'>;
 }
 
 /** Chat messages have their own attention; their notifications never show here. */
@@ -40,27 +36,25 @@ export class NotificationsFeed {
   readonly unreadCount: number;
 
   private readonly cache: EntityCache['notifications'];
-  private readonly client;
-  private readonly sessionId;
-  private stream: StreamHandle<Notification> | undefined;
+  private readonly connection;
+  private unsubscribe: (() => void) | undefined;
   private stopped = false;
 
   constructor(deps: NotificationsFeedDependencies) {
     this.cache = deps.notifications;
     this.visible = $derived([...this.cache.values()].filter(isVisible).sort((a, b) => postedTime(b) - postedTime(a)));
     this.unreadCount = $derived(this.visible.filter((notification) => !notification.read).length);
-    this.client = deps.client ?? serviceClient;
-    this.sessionId = deps.sessionId ?? getSessionId;
+    this.connection = deps.connection;
   }
 
   /** Loads and starts streaming for a signed-in user; without one there is nothing to load. */
   async start(user: User | undefined): Promise<void> {
-    if (!user || !this.sessionId()) {
+    if (!user || !this.connection.getSessionId()) {
       this.loading = false;
       return;
     }
     try {
-      const answer = await this.client.listNotifications({});
+      const answer = await this.connection.client.listNotifications({});
       for (const notification of answer.notifications.filter(hasId)) this.cache.set(notification.id, notification);
       this.unclaimedCount = Number(answer.unclaimedCount) || 0;
     } catch (error) {
@@ -69,20 +63,21 @@ export class NotificationsFeed {
       this.loading = false;
     }
     if (this.stopped) return;
-    this.stream = this.client.listenForNotifications();
-    this.stream.listen((record) => {
-      if (hasId(record)) this.cache.set(record.id, record);
+    this.unsubscribe = this.connection.subscribe('listenForNotifications', {
+      message: (record) => {
+        if (hasId(record)) this.cache.set(record.id, record);
+      },
     });
   }
 
   destroy(): void {
     this.stopped = true;
-    this.stream?.close();
+    this.unsubscribe?.();
   }
 
   async markAllRead(): Promise<void> {
     try {
-      await this.client.markNotificationsRead();
+      await this.connection.client.markNotificationsRead();
     } catch (error) {
       console.error('Failed to mark notifications as read:', error);
       return;
@@ -95,7 +90,7 @@ export class NotificationsFeed {
 
   async clearAll(): Promise<void> {
     try {
-      await this.client.deleteNotifications();
+      await this.connection.client.deleteNotifications();
     } catch (error) {
       console.error('Failed to clear notifications:', error);
       return;
@@ -109,7 +104,7 @@ export class NotificationsFeed {
     if (this.deleting.has(id)) return;
     this.deleting.add(id);
     try {
-      await this.client.deleteNotifications([id]);
+      await this.connection.client.deleteNotifications([id]);
       if (this.cache.get(id)?.points) this.unclaimedCount = Math.max(0, this.unclaimedCount - 1);
       this.cache.delete(id);
     } catch (error) {

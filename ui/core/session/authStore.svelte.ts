@@ -1,10 +1,16 @@
 // Who is signed in: loaded once at start for the stored session, emptied by sign-out.
-import { getSessionId, serviceClient } from '../../service/client';
+import type { ServiceConnection } from '../../service/client';
 import type { User } from '../../service/records';
-import { clearSession, presence } from './session';
+import { presence } from './session';
 
 function messageOf(error: unknown): string {
   return error instanceof Error && error.message ? error.message : 'Authentication failed';
+}
+
+export interface AuthDependencies {
+  connection: ServiceConnection;
+  /** forgets the session here and with the host */
+  clearSession: () => Promise<void>;
 }
 
 export class AuthStore {
@@ -13,17 +19,19 @@ export class AuthStore {
   error = $state<string | undefined>(undefined);
   isLoggedIn = $derived(this.user !== undefined);
 
+  constructor(private readonly deps: AuthDependencies) {}
+
   async initialize(): Promise<void> {
     this.loading = true;
     this.error = undefined;
-    const sessionId = getSessionId();
+    const sessionId = this.deps.connection.getSessionId();
     console.log('Auth initialize - sessionId:', presence(sessionId));
     try {
       if (sessionId) await this.loadCurrentUser();
     } catch (error) {
       console.error('Failed to initialize auth:', error);
       this.error = messageOf(error);
-      await clearSession().catch((failure) => console.error('Failed to clear session:', failure));
+      await this.deps.clearSession().catch((failure) => console.error('Failed to clear session:', failure));
     } finally {
       this.loading = false;
     }
@@ -32,12 +40,12 @@ export class AuthStore {
   async logout(): Promise<void> {
     this.loading = true;
     try {
-      await serviceClient.logoutUser();
+      await this.deps.connection.client.logoutUser();
     } catch (error) {
       console.error('Logout API error:', error);
     }
     try {
-      await clearSession();
+      await this.deps.clearSession();
     } finally {
       this.user = undefined;
       this.loading = false;
@@ -45,10 +53,8 @@ export class AuthStore {
   }
 
   private async loadCurrentUser(): Promise<void> {
-    const response = await serviceClient.getCurrentUser();
+    const response = await this.deps.connection.client.getCurrentUser();
     console.log('Got current user:', response);
     this.user = response.user;
   }
 }
-
-export const authStore = new AuthStore();

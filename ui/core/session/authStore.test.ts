@@ -1,19 +1,23 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { ServiceConnection, type FetchImplementation } from '../../service/client';
 import { encode } from '../../service/msgpack';
 import type { NativeAdapter } from '../adapter/nativeAdapter';
+import { AuthStore } from './authStore.svelte';
+import { DesktopSession } from './session';
 
 interface Route {
   path: string;
 }
 
-async function load() {
-  vi.resetModules();
-  const client = await import('../../service/client');
-  const adapterSlot = await import('../adapter/nativeAdapter');
-  const session = await import('./session');
-  const { AuthStore } = await import('./authStore.svelte');
-  client.setSessionStorage(session.nativeSessionStorage);
-  return { client, adapterSlot, session, store: new AuthStore() };
+let clearedByHost: number;
+
+/** The store over a desktop session holding `sessionId`, with the service answering through `fetch`. */
+function storeWith(fetch: FetchImplementation, sessionId?: string) {
+  const session = new DesktopSession({ clearSession: async () => void clearedByHost++ } as unknown as NativeAdapter);
+  const connection = new ServiceConnection({ apiBase: 'https://service.test', fetch, sessionStorage: session });
+  session.attach(connection);
+  if (sessionId) session.adopt(sessionId);
+  return { store: new AuthStore({ connection, clearSession: () => session.clear() }), connection };
 }
 
 /** The service as the fetch implementation: answers by route path, records every call. */
@@ -34,15 +38,8 @@ const status = (code: number, text: string) => () => new Response(null, { status
 
 const nova = { id: 5n, username: 'nova', slug: 'nova', bot: false, staff: false, live: false, groupLimit: 3, points: 10n, postCount: 0n };
 
-let modules: Awaited<ReturnType<typeof load>>;
-let clearedByHost: number;
-
-beforeEach(async () => {
-  modules = await load();
+beforeEach(() => {
   clearedByHost = 0;
-  modules.adapterSlot.setNativeAdapter({
-    clearSession: async () => void clearedByHost++,
-  } as unknown as NativeAdapter);
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
   vi.spyOn(console, 'warn').mockImplementation(() => {});
@@ -51,63 +48,58 @@ beforeEach(async () => {
 describe('authStore.initialize', () => {
   it('makes no call without a session and ends signed out', async () => {
     const service = fakeService({});
-    modules.client.setFetchImplementation(service.fetch);
-    await modules.store.initialize();
+    const { store } = storeWith(service.fetch);
+    await store.initialize();
     expect(service.calls).toEqual([]);
-    expect(modules.store).toMatchObject({ loading: false, user: undefined, isLoggedIn: false });
+    expect(store).toMatchObject({ loading: false, user: undefined, isLoggedIn: false });
   });
 
   it('loads the signed-in user and logs the session only as present', async () => {
-    modules.session.adoptSession('secret-session');
-    modules.client.setFetchImplementation(fakeService({ '/get-current-user': msgpack({ user: nova }) }).fetch);
-    await modules.store.initialize();
-    expect(modules.store.user?.username).toBe('nova');
-    expect(modules.store.isLoggedIn).toBe(true);
+    const { store } = storeWith(fakeService({ '/get-current-user': msgpack({ user: nova }) }).fetch, 'secret-session');
+    await store.initialize();
+    expect(store.user?.username).toBe('nova');
+    expect(store.isLoggedIn).toBe(true);
     expect(console.log).toHaveBeenCalledWith('Auth initialize - sessionId:', 'present');
     expect(JSON.stringify(vi.mocked(console.log).mock.calls, (_, value) => (typeof value === 'bigint' ? String(value) : value))).not.toContain('secret-session');
   });
 
   it('clears a refused session so the next start does not repeat the failure', async () => {
-    modules.session.adoptSession('refused');
-    modules.client.setFetchImplementation(fakeService({ '/get-current-user': status(404, 'Not Found') }).fetch);
-    await modules.store.initialize();
-    expect(modules.store).toMatchObject({ loading: false, user: undefined, error: 'Not Found' });
-    expect(modules.client.getSessionId()).toBe('');
+    const { store, connection } = storeWith(fakeService({ '/get-current-user': status(404, 'Not Found') }).fetch, 'refused');
+    await store.initialize();
+    expect(store).toMatchObject({ loading: false, user: undefined, error: 'Not Found' });
+    expect(connection.getSessionId()).toBe('');
     expect(clearedByHost).toBe(1);
     expect(console.error).toHaveBeenCalledWith('Failed to initialize auth:', expect.any(Error));
   });
 
   it('reports "Authentication failed" for a failure without a message', async () => {
-    modules.session.adoptSession('refused');
-    modules.client.setFetchImplementation(async () => Promise.reject(new Error('')));
-    await modules.store.initialize();
-    expect(modules.store.error).toBe('Authentication failed');
+    const { store } = storeWith(async () => Promise.reject(new Error('')), 'refused');
+    await store.initialize();
+    expect(store.error).toBe('Authentication failed');
   });
 });
 
 describe('authStore.logout', () => {
   it('ends only the current session at the service and locally', async () => {
-    modules.session.adoptSession('current');
     const bodies: Uint8Array[] = [];
-    modules.client.setFetchImplementation(async (_input, init) => {
+    const { store, connection } = storeWith(async (_input, init) => {
       bodies.push(init.body as Uint8Array);
       return new Response(null, { status: 204 });
-    });
-    modules.store.user = nova as never;
-    await modules.store.logout();
+    }, 'current');
+    store.user = nova as never;
+    await store.logout();
     expect(bodies).toEqual([new Uint8Array(encode({}))]);
-    expect(modules.store).toMatchObject({ user: undefined, loading: false });
-    expect(modules.client.getSessionId()).toBe('');
+    expect(store).toMatchObject({ user: undefined, loading: false });
+    expect(connection.getSessionId()).toBe('');
     expect(clearedByHost).toBe(1);
   });
 
   it('still signs out locally while the service is unreachable', async () => {
-    modules.session.adoptSession('current');
-    modules.client.setFetchImplementation(fakeService({}).fetch);
-    modules.store.user = nova as never;
-    await modules.store.logout();
+    const { store, connection } = storeWith(fakeService({}).fetch, 'current');
+    store.user = nova as never;
+    await store.logout();
     expect(console.error).toHaveBeenCalledWith('Logout API error:', expect.any(TypeError));
-    expect(modules.store.user).toBeUndefined();
-    expect(modules.client.getSessionId()).toBe('');
+    expect(store.user).toBeUndefined();
+    expect(connection.getSessionId()).toBe('');
   });
 });

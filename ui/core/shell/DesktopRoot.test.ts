@@ -1,8 +1,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { setFetchImplementation, setSessionOverride } from '../../service/client';
+import { ServiceConnection } from '../../service/client';
 import { decode, encode } from '../../service/msgpack';
-import { authStore } from '../session/authStore.svelte';
 import DesktopRoot from './DesktopRoot.svelte';
 
 const nova = { id: 5n, username: 'nova', name: 'Nova Reyes', slug: 'nova', bot: false, staff: false, live: false, groupLimit: 3, points: 10n, postCount: 0n };
@@ -14,18 +13,21 @@ type Answers = Record<string, (body: Uint8Array) => unknown>;
 async function start(options: { path?: string; session?: string; answers?: Answers } = {}) {
   localStorage.clear();
   if (options.path) localStorage.setItem('currentPath', options.path);
-  authStore.user = undefined;
-  setSessionOverride(options.session);
   const calls: string[] = [];
-  setFetchImplementation(async (input, init) => {
-    const path = new URL(input).pathname;
-    calls.push(path);
-    const answer = options.answers?.[path];
-    if (!answer) return new Response(null, { status: 204 });
-    return new Response(new Uint8Array(encode(answer(init.body as Uint8Array))), { status: 200 });
+  const connection = new ServiceConnection({
+    apiBase: 'https://service.test',
+    fetch: async (input, init) => {
+      const path = new URL(input).pathname;
+      calls.push(path);
+      const answer = options.answers?.[path];
+      if (!answer) return new Response(null, { status: 204 });
+      return new Response(new Uint8Array(encode(answer(init.body as Uint8Array))), { status: 200 });
+    },
   });
-  render(DesktopRoot);
-  return { calls };
+  connection.setSessionOverride(options.session);
+  const clearSession = async () => connection.setSessionOverride(undefined);
+  render(DesktopRoot, { platform: { connection, adapter: undefined, clearSession } });
+  return { calls, connection };
 }
 
 const signedIn: Answers = {

@@ -1,6 +1,7 @@
-import { fireEvent, render, screen } from '@testing-library/svelte';
+import { fireEvent, screen } from '@testing-library/svelte';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { setNativeAdapter, type NativeAdapter } from '../adapter/nativeAdapter';
+import type { NativeAdapter } from '../adapter/nativeAdapter';
+import { renderWithApp, testApp } from '../testContext';
 import TitleBar from './TitleBar.svelte';
 
 let calls: string[];
@@ -10,15 +11,15 @@ beforeEach(() => {
   calls = [];
   maximized = false;
   const record = (name: string) => async () => void calls.push(name);
-  setNativeAdapter({
+  const adapter = {
     startDrag: record('startDrag'),
     minimizeWindow: record('minimizeWindow'),
     maximizeWindow: record('maximizeWindow'),
     unmaximizeWindow: record('unmaximizeWindow'),
     closeWindow: record('closeWindow'),
     isMaximized: async () => maximized,
-  } as unknown as NativeAdapter);
-  render(TitleBar);
+  } as unknown as NativeAdapter;
+  renderWithApp(TitleBar, {}, testApp({ adapter }));
 });
 
 describe('TitleBar', () => {

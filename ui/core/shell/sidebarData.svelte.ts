@@ -1,6 +1,6 @@
 // What the sidebar lists: the user's groups, the current group's chats, the direct chats and the
 // internal games. Every load failure is logged and leaves an empty list.
-import { serviceClient } from '../../service/client';
+import type { ServiceClient } from '../../service/client';
 import type { Chat, ChatEntry, Game, Group } from '../../service/records';
 import { cacheGroups, type EntityCache } from '../stores/storeContext.svelte';
 
@@ -16,12 +16,15 @@ export class SidebarData {
   private groupChatsFor: bigint | undefined;
   private gamesRequested = false;
 
-  constructor(private readonly cache: EntityCache) {}
+  constructor(
+    private readonly cache: EntityCache,
+    private readonly client: ServiceClient,
+  ) {}
 
   async loadGroups(): Promise<void> {
     this.groupsLoading = true;
     try {
-      const answer = await serviceClient.listGroupsImIn();
+      const answer = await this.client.listGroupsImIn();
       cacheGroups(this.cache, answer.groups, answer.groupMemberships);
       this.groups = answer.groups;
     } catch (error) {
@@ -41,7 +44,7 @@ export class SidebarData {
     let chats: Chat[] = [];
     let canManage = false;
     try {
-      const answer = await serviceClient.listGroupChats(groupId);
+      const answer = await this.client.listGroupChats(groupId);
       chats = answer.chats;
       canManage = answer.canManage;
     } catch (error) {
@@ -60,7 +63,7 @@ export class SidebarData {
 
   async loadDirectChats(): Promise<void> {
     try {
-      this.directChats = (await serviceClient.listChats({})).chats;
+      this.directChats = (await this.client.listChats({})).chats;
     } catch (error) {
       console.error('Failed to load DM chats:', error);
       this.directChats = [];
@@ -73,7 +76,7 @@ export class SidebarData {
     this.gamesRequested = true;
     this.gamesLoading = true;
     try {
-      this.games = (await serviceClient.listGames({ internal: true })).games ?? [];
+      this.games = (await this.client.listGames({ internal: true })).games ?? [];
     } catch (error) {
       console.error('Failed to load games:', error);
     } finally {

@@ -1,7 +1,6 @@
 // The entity cache: reactive maps of service records shared by every view below the root.
 // Record ids are bigints, which maps compare by value, so 12n written by one view is found by
 // another; memberships and reactions use "<user id>~<group or post id>" texts.
-import { getContext, setContext } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
 import type {
   Achievement,
@@ -18,6 +17,7 @@ import type {
   Score,
   User,
 } from '../../service/records';
+import { getApp } from '../appContext';
 
 export interface EntityCache {
   /** -1n: the signed-in user; -2n: the deleted-user placeholder */
@@ -43,7 +43,6 @@ export interface EntityCache {
 export const SIGNED_IN_USER_KEY = -1n;
 export const DELETED_USER_KEY = -2n;
 
-const CONTEXT_KEY = Symbol('entity-cache');
 const EPOCH_2000 = '2000-01-01T00:00:00.000Z';
 
 /** The key of a membership or a reaction: "<user id>~<group or post id>". */
@@ -92,17 +91,9 @@ export function createEntityCache(): EntityCache {
   };
 }
 
-/** Creates the cache and makes it available to the calling component and everything below it. */
-export function createStoreContext(): EntityCache {
-  return setContext(CONTEXT_KEY, createEntityCache());
-}
-
+/** The cache of the app context (see appContext.ts). */
 export function getStores(): EntityCache {
-  const cache = getContext<EntityCache | undefined>(CONTEXT_KEY);
-  if (!cache) {
-    throw new Error('Store context not found. Was createStoreContext() called in the root layout?');
-  }
-  return cache;
+  return getApp().cache;
 }
 
 /** Puts groups and memberships from a listGroupsImIn answer into the cache. */

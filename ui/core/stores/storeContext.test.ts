@@ -25,6 +25,6 @@ describe('the entity cache', () => {
   });
 
   it('refuses to be looked up by a component outside any context', () => {
-    expect(() => render(GroupView, { slug: 'x', chatId: undefined, user: undefined })).toThrow(/^Store context not found\./);
+    expect(() => render(GroupView, { slug: 'x', chatId: undefined, user: undefined })).toThrow(/^App context not found/);
   });
 });

@@ -1,0 +1,49 @@
+// The composition root's context: the connection to the service, the host adapter (none in a
+// plain browser), the sign-in state and the entity cache, created once by the root and read by
+// every component below it. Tests mount components with the same context (see testContext.ts).
+import { getContext, setContext } from 'svelte';
+import { ServiceConnection } from '../service/client';
+import type { NativeAdapter } from './adapter/nativeAdapter';
+import type { AuthStore } from './session/authStore.svelte';
+import type { EntityCache } from './stores/storeContext.svelte';
+
+/** What start-up hands the root: how this page reaches the service and the host. */
+export interface Platform {
+  connection: ServiceConnection;
+  /** the host; undefined in a plain browser, where every host action is skipped */
+  adapter: NativeAdapter | undefined;
+  /** forgets the session here and with the host */
+  clearSession: () => Promise<void>;
+}
+
+export interface AppContext extends Platform {
+  auth: AuthStore;
+  cache: EntityCache;
+}
+
+const CONTEXT_KEY = Symbol('app');
+
+/** A plain browser: the local service serves this page, its API is on the same origin. */
+export function browserPlatform(origin: string): Platform {
+  const connection = new ServiceConnection({ apiBase: origin });
+  return {
+    connection,
+    adapter: undefined,
+    clearSession: async () => connection.setSessionOverride(undefined),
+  };
+}
+
+export function provideApp(app: AppContext): AppContext {
+  return setContext(CONTEXT_KEY, app);
+}
+
+export function getApp(): AppContext {
+  const app = getContext<AppContext | undefined>(CONTEXT_KEY);
+  if (!app) throw new Error('App context not found: components run below DesktopRoot or a test context.');
+  return app;
+}
+
+/** The context map a component mounted on its own needs (tests). */
+export function appContextMap(app: AppContext): Map<symbol, unknown> {
+  return new Map([[CONTEXT_KEY, app]]);
+}
