@@ -13,7 +13,7 @@ export async function createDesktopPlatform(adapter: NativeAdapter, bridge: Fetc
     fetch: session.capturing(bridge),
     environment: {
       browser: true,
-      hostname: hostnameOf(buildSettings.webDomain),
+      hostname: hostnameOf(buildSettings.webAddress),
       apiHostname: hostnameOf(buildSettings.apiBase),
       cookies: session.cookies,
       reload: () => window.location.reload(),

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ENGLISH_TIME_TEXTS, iconAddress, pointsLabel, timeLabel } from './notificationText';
+import { ENGLISH_TIME_TEXTS, pointsLabel, timeLabel } from './notificationText';
 
 const now = new Date('2026-03-10T12:00:00Z');
 const ago = (ms: number) => new Date(now.getTime() - ms);
@@ -30,16 +30,5 @@ describe('the points label', () => {
     ['en-US', 5, '+5 points'],
   ])('in %s for %i', (locale, points, label) => {
     expect(pointsLabel('+{points} points', points, locale)).toBe(label);
-  });
-});
-
-describe('the icon address', () => {
-  it.each([
-    ['/icons/bell.svg', 'https://kova.test/icons/bell.svg'],
-    ['https://img.test/a.png', 'https://img.test/a.png'],
-    [undefined, undefined],
-    ['', undefined],
-  ])('of %s', (icon, address) => {
-    expect(iconAddress(icon, 'https://kova.test')).toBe(address);
   });
 });

@@ -30,16 +30,6 @@ export function pointsLabel(template: string, points: number, locale: string): s
   return fill(template, { points: new Intl.NumberFormat(locale).format(points) });
 }
 
-/** An icon given as a path is served by the platform's web address; a full address stays as it is. */
-export function iconAddress(icon: string | undefined, webAddress: string): string | undefined {
-  if (!icon) return undefined;
-  try {
-    return new URL(icon, webAddress).href;
-  } catch {
-    return undefined;
-  }
-}
-
 /** The phrase under `key`, or `fallback` when the active phrasebook has no such key. */
 export function phraseOr(book: Readonly<Record<string, string>>, key: string, fallback: string): string {
   return book[key] ?? fallback;
