@@ -221,6 +221,19 @@ describe('the popover', () => {
     expect(onclose).toHaveBeenCalledTimes(1);
   });
 
+  it('closes on Escape, unless something inside took the key', async () => {
+    answerWith([]);
+    const onclose = vi.fn();
+    renderSurface(NotificationsPopover, { user: me, onclose });
+    const taken = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true });
+    taken.preventDefault();
+    await fireEvent(document.body, taken);
+    await fireEvent.keyDown(document.body, { key: 'Enter' });
+    expect(onclose).not.toHaveBeenCalled();
+    await fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(onclose).toHaveBeenCalledOnce();
+  });
+
   it('closed while still loading, it opens no stream', async () => {
     let answer!: (value: unknown) => void;
     service.listNotifications.mockReturnValue(new Promise((resolve) => (answer = resolve)));
