@@ -1,12 +1,12 @@
 // The current path survives restarts in local storage.
+import { HOT_PATH } from '../paths';
 import { readLocal, writeLocal } from '../stores/persisted';
 
 const STORAGE_KEY = 'currentPath';
-const DEFAULT_PATH = '/hot';
 
 export function readCurrentPath(): string {
   const stored = readLocal(STORAGE_KEY);
-  return stored?.startsWith('/') ? stored : DEFAULT_PATH;
+  return stored?.startsWith('/') ? stored : HOT_PATH;
 }
 
 export function storeCurrentPath(path: string): void {
