@@ -23,8 +23,4 @@ void publish_notifications(Context& ctx, const std::vector<store::NotificationRo
   }
 }
 
-std::string profile_path(int64_t user) { return "/profile#" + std::to_string(user); }
-
-std::string chat_path(int64_t chat) { return "/messages/" + std::to_string(chat); }
-
 }  // namespace kova::routes

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "routes/app_paths.h"  // the links notifications carry
 #include "routes/context.h"
 #include "store/notifications.h"
 
@@ -16,14 +17,10 @@ struct NotificationDraft {
   std::string title;  // 5 to 50 characters
   std::string body;   // at most 1000 characters
   std::string icon;   // a path of the platform's web address
-  std::optional<std::string> href;
+  std::optional<std::string> href;  // an application path from routes/app_paths.h
 };
 
 store::NotificationRow store_notification(Context& ctx, NotificationDraft draft);
 void publish_notifications(Context& ctx, const std::vector<store::NotificationRow>& notifications);
-
-// The in-app paths notifications lead to.
-std::string profile_path(int64_t user);
-std::string chat_path(int64_t chat);
 
 }  // namespace kova::routes

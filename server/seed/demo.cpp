@@ -4,6 +4,7 @@
 #include <map>
 
 #include "auth/secrets.h"
+#include "routes/app_paths.h"
 #include "store/chats.h"
 #include "store/groups.h"
 #include "store/notifications.h"
@@ -175,14 +176,13 @@ struct Seeder {
   void add_notifications() {
     for (const auto& demo : kUsers) {
       notify(demo.username, "Welcome to KOVA", "Say hi in the Night Owls group and find some friends to play with.",
-             "/icons/bell.svg", "/groups", 60 * 24 * 60, true);
+             "/icons/bell.svg", routes::groups_path(), 60 * 24 * 60, true);
     }
-    const auto ember = std::to_string(user("ember"));
-    notify("nova", "Friend request", "ember wants to be your friend.", "/icons/friend-request.svg", "/profile#" + ember,
-           90, false);
-    notify("nova", "New follower", "ember started following you.", "/icons/follow.svg", "/profile#" + ember, 95, false);
+    const auto ember = routes::profile_path(user("ember"));
+    notify("nova", "Friend request", "ember wants to be your friend.", "/icons/friend-request.svg", ember, 90, false);
+    notify("nova", "New follower", "ember started following you.", "/icons/follow.svg", ember, 95, false);
     notify("rune", "New follower", "sable started following you.", "/icons/follow.svg",
-           "/profile#" + std::to_string(user("sable")), 2000, false);
+           routes::profile_path(user("sable")), 2000, false);
   }
 };
 

@@ -1,0 +1,14 @@
+#pragma once
+// The application's paths that the service writes into its records (the link
+// of a notification), built here and nowhere else. They are the forms the
+// interface reads: "/messages/<chat id>", "/profile#<user id>", "/groups".
+#include <cstdint>
+#include <string>
+
+namespace kova::routes {
+
+std::string chat_path(int64_t chat);
+std::string profile_path(int64_t user);
+std::string groups_path();
+
+}  // namespace kova::routes
