@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include <optional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "manifest/manifest.h"
@@ -13,6 +16,9 @@ namespace {
 using nlohmann::json;
 using shell::Args;
 using shell::Shell;
+
+// Deep links name the application's paths under this address.
+constexpr std::string_view kAppLinkBase = "kova://app";
 
 Result<json> null_or(const Status& status) {
   if (!status) return fail(status.error());
@@ -67,17 +73,52 @@ Result<ThemedToast> read_toast(const Args& args) {
   return ThemedToast{*id, *sender, *avatar, *content, *chat};
 }
 
-// A click on an overlay toast: the main window comes forward on that chat,
-// through the same event a kova:// link would send.
-Result<json> open_chat(Shell& shell, const Args& args) {
-  auto chat = args.string("chatId");
-  if (!chat) return fail(chat.error());
-  if (chat->empty() || chat->size() > 20 || chat->find_first_not_of("0123456789") != std::string::npos) {
-    return fail(args.invalid("chatId", "expected a chat id in decimal").text);
+constexpr std::size_t kMaxAppPath = 512;
+
+// ASCII only, whatever the process's locale says.
+bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool is_path_character(char c) { return is_ascii_alnum(c) || std::string_view("-._~/").find(c) != std::string_view::npos; }
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Unreserved characters, "/" and %XX escapes, with at most one "#" before a fragment.
+std::optional<std::string> character_problem(std::string_view path) {
+  bool fragment = false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '#' && !fragment) {
+      fragment = true;
+    } else if (c == '%') {
+      if (i + 2 >= path.size() || !is_hex_digit(path[i + 1]) || !is_hex_digit(path[i + 2])) {
+        return "expected two hexadecimal digits after \"%\"";
+      }
+      i += 2;
+    } else if (!is_path_character(c)) {
+      return "expected only letters, digits, \"-._~/\", %XX escapes and one \"#\"";
+    }
   }
+  return std::nullopt;
+}
+
+// What is wrong with a path of the application ("/g/owls/chat/3", "/profile#12"), or nothing.
+std::optional<std::string> app_path_problem(std::string_view path) {
+  if (!path.starts_with('/')) return "expected an application path starting with \"/\"";
+  if (path.starts_with("//")) return "expected an application path, not a network address";
+  if (path.size() > kMaxAppPath) return "expected at most " + std::to_string(kMaxAppPath) + " characters";
+  if (path.find("..") != std::string_view::npos) return "expected no \"..\"";
+  return character_problem(path);
+}
+
+// A click on an overlay toast: the main window comes forward on the path the
+// page built, through the same event a kova:// link would send.
+Result<json> open_chat(Shell& shell, const Args& args) {
+  auto path = args.string("path");
+  if (!path) return fail(path.error());
+  if (auto problem = app_path_problem(*path)) return fail(args.invalid("path", *problem).text);
   if (!shell.has_window(kMainWindow)) return fail("Window not found");
   shell::show_and_focus(shell, kMainWindow);
-  return null_or(shell.emit("deep-link", json("kova://app/messages/" + *chat).dump()));
+  return null_or(shell.emit("deep-link", json(std::string(kAppLinkBase) + *path).dump()));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The host commands pages may call; no permission set governs them. Besides
 // the eight of the interface, open_chat lets a click on an overlay toast bring
-// the main window forward on that chat.
+// the main window forward on an application path the page built (its chat).
 #include <string>
 #include <utility>
 #include <vector>

@@ -35,9 +35,7 @@ std::vector<shell::CspDirective> content_security_policy() {
 
 shell::Permissions permission_sets() {
   shell::Permissions permissions;
-  permissions.grant(kMainWindow, {"window:*", "event:*", "http:*", "fs:*", "store:*", "notification:*", "opener:*",
-                                  "dialog:*", "deep-link:*", "window-state:*"});
-  permissions.grant(kOverlayWindow, {"event:listen", "event:unlisten"});
+  for (const auto& [label, granted] : permission_grants()) permissions.grant(label, granted);
   return permissions;
 }
 
@@ -71,6 +69,17 @@ shell::Manifest build() {
 }
 
 }  // namespace
+
+// The overlay's page only subscribes to its toasts; host commands need no permission.
+const PermissionGrants& permission_grants() {
+  static const PermissionGrants grants{
+      {kMainWindow,
+       {"window:*", "event:*", "http:*", "fs:*", "store:*", "notification:*", "opener:*", "dialog:*", "deep-link:*",
+        "window-state:*"}},
+      {kOverlayWindow, {"event:listen", "event:unlisten"}},
+  };
+  return grants;
+}
 
 shell::WindowConfig main_window_config() {
   shell::WindowConfig w;

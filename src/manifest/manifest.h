@@ -1,4 +1,8 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+
 #include "shell/manifest.h"
 
 namespace kova {
@@ -10,6 +14,11 @@ inline constexpr const char* kOverlayWindow = "toast-overlay";
 // The product's manifest: identity, main window, content security policy,
 // permission sets, HTTP destinations, deep-link scheme, icon and asset table.
 const shell::Manifest& product_manifest();
+
+// The permissions granted to each window label ("<plugin>:<op>" or "<plugin>:*"),
+// as the manifest's permission sets hold them.
+using PermissionGrants = std::map<std::string, std::set<std::string, std::less<>>, std::less<>>;
+const PermissionGrants& permission_grants();
 
 // The main window's settings (also used to rebuild it in tests).
 shell::WindowConfig main_window_config();

@@ -1,22 +1,21 @@
-// The host's own logic against the in-memory shell: the command catalogue,
+// The host's own logic against the in-memory shell (the command catalogue
+// itself is checked against the declared contract in host_contract_test.cpp):
 // the session file, the tray and its badge, the toast overlay, second
 // launches and the toggle shortcut.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "commands.h"
-#include "fake_shell.h"
+#include "host_fixture.h"
 #include "protocol.h"
-#include "session_file.h"
 #include "shortcuts.h"
-#include "toast_overlay.h"
-#include "tray.h"
 #include "tray_badge.h"
 
 namespace kova {
@@ -25,10 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-shell::Icon solid_icon(int size) {
-  return {size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4, 7)};
-}
-
 std::string read(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream s;
@@ -36,66 +31,8 @@ std::string read(const fs::path& file) {
   return s.str();
 }
 
-// A host with its services over a temporary application-data folder.
-class Host : public ::testing::Test {
- protected:
-  static fs::path test_folder() {
-    return fs::temp_directory_path() / ("kova-host-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-
-  void SetUp() override {
-    fs::remove_all(folder_);
-    shell_.create_window(main_config());
-    for (auto& [name, command] : host_commands(services_)) commands_.emplace(name, command);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  static shell::WindowConfig main_config() {
-    shell::WindowConfig c;
-    c.label = "main";
-    return c;
-  }
-
-  Result<json> call(const std::string& name, const json& args = json::object()) {
-    return commands_.at(name)(shell_, shell::Args(args, name));
-  }
-
-  fs::path session_path() const { return folder_ / kSessionFile; }
-
-  fs::path folder_ = test_folder();
-  testing::FakeShell shell_;
-  shell::StoreRegistry stores_{folder_};
-  std::unique_ptr<shell::DataProtection> protection_ = shell::data_protection_with_key(std::string(32, 'k'));
-  SessionFile session_{stores_, *protection_};
-  Tray tray_{solid_icon(32)};
-  ToastOverlay overlay_{std::chrono::milliseconds(0)};
-  HostServices services_{session_, tray_, overlay_};
-  std::map<std::string, shell::HostCommand> commands_;
-};
-
-TEST_F(Host, CatalogueHasTheEightCommandsAndRejectsBadArguments) {
-  std::vector<std::string> names;
-  for (const auto& [name, command] : commands_) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"clear_session", "get_session", "hide_toast_overlay", "minimize_to_tray",
-                                             "open_chat", "set_session", "show_notification",
-                                             "show_themed_toast", "update_tray_badge"}));
-  const std::pair<const char*, json> rejected[] = {
-      {"update_tray_badge", {{"unreadMessages", -1}, {"unreadNotifications", 0}}},
-      {"update_tray_badge", {{"unreadMessages", 1}}},
-      {"set_session", {{"sessionId", 5}}},
-      {"show_notification", {{"title", "t"}}},
-      {"show_themed_toast", {{"id", "1"}, {"senderName", "A"}, {"content", "c"}}},  // no chatId
-  };
-  for (const auto& [name, args] : rejected) {
-    auto r = call(name, args);
-    ASSERT_FALSE(r.ok()) << name << " " << args;
-    EXPECT_NE(r.error().find(name), std::string::npos) << r.error();
-  }
-  EXPECT_TRUE(shell_.events.empty());  // nothing ran
-  auto toast = call("show_themed_toast", {{"id", "1"}, {"senderName", "A"}, {"content", "c"}, {"chatId", "9"}});
-  EXPECT_TRUE(toast.ok()) << toast.error();  // senderAvatar may be absent
-}
+using testing::Host;
+using testing::solid_icon;
 
 TEST_F(Host, SessionSurvivesInASealedFile) {
   EXPECT_EQ(*call("get_session"), nullptr);
@@ -291,16 +228,28 @@ TEST_F(Host, SecondLaunchBringsTheWindowForwardAndPassesTheLink) {
   }
 }
 
-TEST_F(Host, OpenChatFromAToastBringsTheMainWindowToThatChat) {
-  shell_.hide_window("main");
-  ASSERT_TRUE(call("open_chat", {{"chatId", "1234567890123456789"}}).ok());
-  EXPECT_TRUE(shell_.windows["main"].visible);
-  ASSERT_EQ(shell_.events.size(), 1u);
-  EXPECT_EQ(shell_.events[0].second, R"("kova://app/messages/1234567890123456789")");
-  for (const char* bad : {"", "12/../x", "-1", "123456789012345678901"}) {
-    EXPECT_FALSE(call("open_chat", {{"chatId", bad}}).ok()) << bad;
+// Which paths pass is checked against the declared rule in host_contract_test.cpp.
+TEST_F(Host, OpenChatBringsTheMainWindowToAnApplicationPath) {
+  for (const char* path : {"/g/night-owls/chat/12", "/profile#42"}) {
+    shell_.events.clear();
+    shell_.hide_window("main");
+    ASSERT_TRUE(call("open_chat", {{"path", path}}).ok()) << path;
+    EXPECT_TRUE(shell_.windows["main"].visible);
+    EXPECT_TRUE(shell_.windows["main"].focused);
+    ASSERT_EQ(shell_.events.size(), 1u);
+    EXPECT_EQ(shell_.events[0], std::make_pair(std::string("deep-link"), json(std::string("kova://app") + path).dump()));
   }
-  EXPECT_EQ(shell_.events.size(), 1u);
+
+  shell_.events.clear();
+  shell_.hide_window("main");
+  auto refused = call("open_chat", {{"path", "//evil.example/x"}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("`path`"), std::string::npos) << refused.error();
+  EXPECT_TRUE(shell_.events.empty());
+  EXPECT_FALSE(shell_.windows["main"].visible);
+
+  shell_.windows.clear();
+  EXPECT_EQ(call("open_chat", {{"path", "/hot"}}).error(), "Window not found");
 }
 
 TEST_F(Host, ShortcutTogglesOnPressOnly) {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { callProblems, declaredAllows, declaredEvent, hostContract } from '../../../tests/vectors/hostContract';
 import { createHostAdapter } from './hostAdapter';
 import type { HostEvent, KovaHost } from './kovaHost';
 import type { NativeAdapter } from './nativeAdapter';
@@ -24,21 +25,28 @@ function recordingHost(answers: Record<string, unknown> = {}) {
 
 const toast = { id: '5-9', senderName: 'nova', senderAvatar: null, content: 'hi', chatId: '5' };
 
+type Operation = [string, (adapter: NativeAdapter) => Promise<unknown>, string, Record<string, unknown> | undefined];
+
+/** Every operation of the adapter that sends something, with the call it makes. */
+const operations: Operation[] = [
+  ['setSession', (a) => a.setSession('abc'), 'set_session', { sessionId: 'abc' }],
+  ['clearSession', (a) => a.clearSession(), 'clear_session', undefined],
+  ['showNotification', (a) => a.showNotification('Message from nova', 'hi'), 'show_notification', { title: 'Message from nova', body: 'hi' }],
+  ['showThemedToast', (a) => a.showThemedToast({ ...toast, extra: 1 } as never), 'show_themed_toast', toast],
+  ['hideToastOverlay', (a) => a.hideToastOverlay(), 'hide_toast_overlay', undefined],
+  ['updateTrayBadge', (a) => a.updateTrayBadge(3, 0), 'update_tray_badge', { unreadMessages: 3, unreadNotifications: 0 }],
+  ['minimizeToTray', (a) => a.minimizeToTray(), 'minimize_to_tray', undefined],
+  ['minimizeWindow', (a) => a.minimizeWindow(), 'plugin:window|minimize', undefined],
+  ['maximizeWindow', (a) => a.maximizeWindow(), 'plugin:window|maximize', undefined],
+  ['unmaximizeWindow', (a) => a.unmaximizeWindow(), 'plugin:window|unmaximize', undefined],
+  ['closeWindow', (a) => a.closeWindow(), 'plugin:window|close', undefined],
+  ['startDrag', (a) => a.startDrag(), 'plugin:window|start_dragging', undefined],
+  ['getSession', (a) => a.getSession(), 'get_session', undefined],
+  ['isMaximized', (a) => a.isMaximized(), 'plugin:window|is_maximized', undefined],
+];
+
 describe('the host adapter', () => {
-  it.each<[string, (adapter: NativeAdapter) => Promise<unknown>, string, Record<string, unknown> | undefined]>([
-    ['setSession', (a) => a.setSession('abc'), 'set_session', { sessionId: 'abc' }],
-    ['clearSession', (a) => a.clearSession(), 'clear_session', undefined],
-    ['showNotification', (a) => a.showNotification('Message from nova', 'hi'), 'show_notification', { title: 'Message from nova', body: 'hi' }],
-    ['showThemedToast', (a) => a.showThemedToast({ ...toast, extra: 1 } as never), 'show_themed_toast', toast],
-    ['hideToastOverlay', (a) => a.hideToastOverlay(), 'hide_toast_overlay', undefined],
-    ['updateTrayBadge', (a) => a.updateTrayBadge(3, 0), 'update_tray_badge', { unreadMessages: 3, unreadNotifications: 0 }],
-    ['minimizeToTray', (a) => a.minimizeToTray(), 'minimize_to_tray', undefined],
-    ['minimizeWindow', (a) => a.minimizeWindow(), 'plugin:window|minimize', undefined],
-    ['maximizeWindow', (a) => a.maximizeWindow(), 'plugin:window|maximize', undefined],
-    ['unmaximizeWindow', (a) => a.unmaximizeWindow(), 'plugin:window|unmaximize', undefined],
-    ['closeWindow', (a) => a.closeWindow(), 'plugin:window|close', undefined],
-    ['startDrag', (a) => a.startDrag(), 'plugin:window|start_dragging', undefined],
-  ])('%s calls %s', async (_, operation, command, args) => {
+  it.each(operations)('%s calls %s', async (_, operation, command, args) => {
     const { host, calls } = recordingHost();
     await operation(createHostAdapter(host));
     expect(calls).toEqual([[command, args]]);
@@ -70,5 +78,32 @@ describe('the host adapter', () => {
     end();
     expect(links).toEqual(['kova://open/messages/5']);
     expect(listeners['deep-link']).toBeUndefined();
+  });
+});
+
+describe('the host adapter against the declared host contract', () => {
+  it('sends only declared commands with declared argument keys of the declared types, and hears declared events', async () => {
+    const { host, calls, listeners } = recordingHost();
+    const adapter = createHostAdapter(host);
+    for (const [, operation] of operations) await operation(adapter);
+    await adapter.showThemedToast({ ...toast, senderAvatar: 'https://img.test/nova.png' });
+    await adapter.onDeepLink(() => {});
+    expect(Object.keys(listeners).filter((event) => !declaredEvent(event))).toEqual([]);
+
+    const commands = calls.filter(([name]) => !name.startsWith('plugin:'));
+    expect(commands.flatMap(([name, args]) => callProblems(name, args))).toEqual([]);
+    // open_chat is the overlay page's own
+    const sent = new Set(commands.map(([name]) => name));
+    expect(hostContract.commands.map(({ name }) => name).filter((name) => !sent.has(name))).toEqual(['open_chat']);
+  });
+
+  it("uses only operations the main window's permission set allows", async () => {
+    const { host, calls } = recordingHost();
+    const adapter = createHostAdapter(host);
+    for (const [, operation] of operations) await operation(adapter);
+    const permissions = calls.map(([name]) => name).filter((name) => name.startsWith('plugin:'))
+      .map((name) => name.slice('plugin:'.length).replace('|', ':'));
+    expect(permissions.length).toBeGreaterThan(0);
+    expect(permissions.filter((permission) => !declaredAllows('main', permission))).toEqual([]);
   });
 });

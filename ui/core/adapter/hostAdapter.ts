@@ -1,7 +1,8 @@
 // NativeAdapter over the host's page API: the host's commands and the window operations of the
-// window whose page makes the call.
+// window whose page makes the call. The commands, their camelCase argument keys and the events are
+// declared in tests/vectors/host_contract.json, which this module's tests and the host's read.
 import type { KovaHost } from './kovaHost';
-import type { NativeAdapter } from './nativeAdapter';
+import type { NativeAdapter, ThemedToast } from './nativeAdapter';
 
 export function createHostAdapter(host: KovaHost): NativeAdapter {
   const command = async (name: string, args?: Record<string, unknown>): Promise<void> => {
@@ -14,6 +15,7 @@ export function createHostAdapter(host: KovaHost): NativeAdapter {
     setSession: (sessionId) => command('set_session', { sessionId }),
     clearSession: () => command('clear_session'),
     showNotification: (title, body) => command('show_notification', { title, body }),
+    // Only the toast's own keys travel, whatever else the object carries.
     showThemedToast: (toast) =>
       command('show_themed_toast', {
         id: toast.id,
@@ -21,7 +23,7 @@ export function createHostAdapter(host: KovaHost): NativeAdapter {
         senderAvatar: toast.senderAvatar,
         content: toast.content,
         chatId: toast.chatId,
-      }),
+      } satisfies ThemedToast),
     hideToastOverlay: () => command('hide_toast_overlay'),
     updateTrayBadge: (unreadMessages, unreadNotifications) =>
       command('update_tray_badge', { unreadMessages, unreadNotifications }),

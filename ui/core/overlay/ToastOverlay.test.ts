@@ -1,8 +1,10 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { tick } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { callProblems, declaredEvent, matchesDeclared } from '../../../tests/vectors/hostContract';
 import type { HostEvent, KovaHost } from '../adapter/kovaHost';
 import ToastOverlay from './ToastOverlay.svelte';
+import { overlayToastOf } from './overlayToasts.svelte';
 
 type Handler = (event: HostEvent<unknown>) => void;
 
@@ -43,6 +45,7 @@ async function mountOverlay() {
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
   vi.useRealTimers();
+  vi.restoreAllMocks();
   delete window.__KOVA__;
 });
 
@@ -92,13 +95,25 @@ describe('the overlay toast list', () => {
     ['Enter', (element: HTMLElement) => fireEvent.keyDown(element, { key: 'Enter' })],
   ])('%s hides at once and opens its chat; the toasts stay and a later one joins them', async (_, act) => {
     const { send, invoke, hideRequests, shown, container } = await mountOverlay();
-    await send(toast('7-1', { content: 'first' }));
+    await send(toast('7-1', { content: 'first', chat_id: '9223372036854775807' }));
     await act(container.querySelector<HTMLElement>('.toast')!);
     expect(hideRequests()).toBe(1);
-    expect(invoke.mock.calls.filter(([command]) => command === 'open_chat')).toHaveLength(1);
+    expect(invoke.mock.calls.filter(([command]) => command === 'open_chat')).toEqual([
+      ['open_chat', { path: '/messages/9223372036854775807' }],
+    ]);
     vi.advanceTimersByTime(1000);
     await send(toast('7-2', { content: 'second' }));
     expect(shown()).toEqual(['first', 'second']);
+  });
+
+  it.each(['', 'abc', '-7', '12a', '9223372036854775808'])('a click on a toast of chat %j only hides', async (chatId) => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { send, invoke, hideRequests, container } = await mountOverlay();
+    await send(toast('7-1', { chat_id: chatId }));
+    await fireEvent.click(container.querySelector<HTMLElement>('.toast')!);
+    expect(hideRequests()).toBe(1);
+    expect(invoke.mock.calls.filter(([command]) => command === 'open_chat')).toEqual([]);
+    expect(error).toHaveBeenCalledWith('Failed to open chat:', expect.any(String));
   });
 
   it('a repeated toast id keeps one toast with a fresh lifetime', async () => {
@@ -145,5 +160,38 @@ describe('an overlay toast', () => {
     await send('7-1');
     expect(shown()).toEqual([]);
     expect(error).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('the overlay page against the declared host contract', () => {
+  const newToast = declaredEvent('new-toast')!;
+  const declaredKeys = newToast.payload.keys!.map(({ key }) => key);
+
+  it.each([
+    ['with a picture', {}],
+    ['without one', { sender_avatar: null }],
+  ])('reads exactly the declared "new-toast" keys, %s', (_, fields) => {
+    const read = new Set<string | symbol>();
+    const example = { ...(newToast.example as Record<string, unknown>), ...fields };
+    const payload = new Proxy(example, {
+      get: (target, key, receiver) => (read.add(key), Reflect.get(target, key, receiver)),
+    });
+    const toast = overlayToastOf(payload)!;
+    expect([...read].sort()).toEqual([...declaredKeys].sort());
+    expect(Object.keys(toast)).toEqual(declaredKeys);
+    expect(toast).toEqual(example);
+    expect(matchesDeclared(toast, newToast.payload)).toBe(true);
+    for (const spec of newToast.payload.keys!) expect(matchesDeclared(toast[spec.key as keyof typeof toast], spec), spec.key).toBe(true);
+  });
+
+  it('sends only declared commands, with a path the host accepts', async () => {
+    const { send, invoke, container } = await mountOverlay();
+    await send(newToast.example);
+    await fireEvent.click(container.querySelector<HTMLElement>('.toast')!);
+    await fireEvent.click(screen.getByRole('button', { name: 'Dismiss' }));
+    vi.advanceTimersByTime(500);
+    const calls = invoke.mock.calls as unknown as [string, Record<string, unknown> | undefined][];
+    expect(calls.map(([command]) => command)).toEqual(['hide_toast_overlay', 'open_chat', 'hide_toast_overlay']);
+    expect(calls.flatMap(([command, args]) => callProblems(command, args))).toEqual([]);
   });
 });

@@ -1,7 +1,12 @@
 // The toast list of the overlay window: at most five toasts, each living five seconds. Once the
 // list is empty the window is hidden half a second later, unless a toast arrived meanwhile.
+import { chatPath, idFromDigits } from '../paths';
 
-/** One toast as the host sends it in a "new-toast" event. */
+/**
+ * One toast as the host sends it in a "new-toast" event: snake_case, as event payloads are keyed
+ * (the `show_themed_toast` command that causes it takes the camelCase `ThemedToast`). Both shapes
+ * are declared in tests/vectors/host_contract.json.
+ */
 export interface OverlayToast {
   /** "<chat id>-<message id>" */
   id: string;
@@ -31,6 +36,13 @@ export function overlayToastOf(payload: unknown): OverlayToast | undefined {
     content: text(fields.content),
     chat_id: text(fields.chat_id),
   };
+}
+
+/** The application path of the toast's chat, or undefined when its chat id is not a 64-bit id in decimal. */
+export function chatPathOf(toast: OverlayToast): string | undefined {
+  if (!/^\d{1,19}$/.test(toast.chat_id)) return undefined;
+  const chatId = idFromDigits(toast.chat_id);
+  return chatId === undefined ? undefined : chatPath(chatId);
 }
 
 export class OverlayToasts {
