@@ -7,5 +7,6 @@ export default defineConfig({
   test: {
     include: ['ui/**/*.test.ts', 'tests/unit/**/*.test.ts'],
     environment: 'jsdom',
+    setupFiles: ['tests/unit/setup.ts'],
   },
 });
