@@ -8,6 +8,7 @@ import type {
   Badge,
   File,
   FriendshipStatus,
+  Game,
   Group,
   GroupMembership,
   Leaderboard,
@@ -25,6 +26,8 @@ export interface EntityCache {
   posts: SvelteMap<bigint, Post>;
   files: SvelteMap<bigint, File>;
   groups: SvelteMap<bigint, Group>;
+  /** games are numbered, not 64-bit: keyed by their number id */
+  games: SvelteMap<number, Game>;
   /** keyed by pairKey(member, group) */
   groupMemberships: SvelteMap<string, GroupMembership>;
   /** keyed by pairKey(user, post) */
@@ -77,6 +80,7 @@ export function createEntityCache(): EntityCache {
     posts: new SvelteMap(),
     files: new SvelteMap(),
     groups: new SvelteMap(),
+    games: new SvelteMap(),
     groupMemberships: new SvelteMap(),
     reactions: new SvelteMap(),
     badges: new SvelteMap(),
