@@ -4,8 +4,7 @@ import PlaceholderDialog from './PlaceholderDialog.svelte';
 
 describe('PlaceholderDialog', () => {
   it.each([
-    ['its Close button', () => fireEvent.click(screen.getAllByRole('button', { name: 'Close' }).at(-1)!)],
-    ['the × in its corner', () => fireEvent.click(screen.getAllByRole('button', { name: 'Close' })[0])],
+    ['the × in its corner, its one Close button', () => fireEvent.click(screen.getByRole('button', { name: 'Close' }))],
     ['Escape', () => fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Escape' })],
   ])('says what is coming and is left by %s', async (_, leave) => {
     const onclose = vi.fn();
