@@ -99,7 +99,8 @@ export class ChatTimeline {
   }
 
   private newestConfirmed(): bigint | undefined {
-    return this.entries.findLast((entry) => !isLocal(entry))?.id;
+    const confirmed = this.entries.filter((entry) => !isLocal(entry));
+    return confirmed.at(-1)?.id;
   }
 
   private async loadPage(older: boolean): Promise<void> {

@@ -27,7 +27,7 @@ function fakeService(history: Message[] = []) {
       const page = older.slice(-(limit ?? 50));
       return { messages: page, hasMore: older.length > page.length };
     }),
-    markChatRead: vi.fn(async () => undefined),
+    markChatRead: vi.fn(async (_request: { chat: bigint; messageId: bigint }) => undefined),
     sendChatMessage: vi.fn(async (request: { content: string; replyTo?: bigint }) => {
       const answer = sendAnswers.shift();
       if (answer) return answer();
@@ -181,7 +181,7 @@ describe('sending', () => {
     await settle();
     service.push({ type: 'new', message: message(3n) });
     const sentIds = [
-      ...service.client.markChatRead.mock.calls.map(([request]) => (request as { messageId: bigint }).messageId),
+      ...service.client.markChatRead.mock.calls.map(([request]) => request.messageId),
       ...service.client.sendChatMessage.mock.calls.flatMap(([request]) => (request.replyTo === undefined ? [] : [request.replyTo])),
     ];
     expect(sentIds.every((id) => id > 0n)).toBe(true);

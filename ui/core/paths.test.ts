@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   chatIdsOnScreen,
   chatPath,
+  chatPopOutPath,
   decodeBase58,
   encodeBase58,
   groupChatPath,
@@ -9,6 +10,7 @@ import {
   isChatLink,
   orbixMatchPath,
   pathOfDeepLink,
+  popOutChatOf,
   postPath,
   userPath,
   viewForPath,
@@ -74,6 +76,16 @@ describe('built paths read back as what they were built from', () => {
       '/u/nova',
       '/play#orbix-3',
     ]);
+  });
+
+  it.each([
+    [chatPopOutPath(42n), 42n],
+    ['/chat/42/x', undefined],
+    ['/chat/', undefined],
+    ['/messages/42', undefined],
+    ['/chat/99999999999999999999', undefined],
+  ])('a pop-out window on %s shows chat %s', (path, chatId) => {
+    expect(popOutChatOf(path)).toBe(chatId);
   });
 
   it('keeps a user name from adding path segments', () => {

@@ -80,6 +80,16 @@ export function profilePath(userId: bigint): string {
   return `/profile#${userId}`;
 }
 
+/** A chat alone in a small window of its own. */
+export function chatPopOutPath(chatId: bigint): string {
+  return `/chat/${chatId}`;
+}
+
+/** The chat a pop-out window's path names, or undefined for any other path. */
+export function popOutChatOf(path: string): bigint | undefined {
+  return idFromDigits(path.match(/^\/chat\/(\d+)$/)?.[1]);
+}
+
 /** The games hub, optionally on a game ("orbix") or a match of it ("orbix-<id>"). */
 export function playPath(fragment?: string): string {
   return fragment ? `${PLAY_PATH}#${fragment}` : PLAY_PATH;

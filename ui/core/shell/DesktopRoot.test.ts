@@ -103,7 +103,7 @@ describe('DesktopRoot without a host', () => {
 describe('DesktopRoot signed in', () => {
   it('lists the groups and opens a group\'s chat column only when it has chats', async () => {
     const { calls } = await start({ session: 'session', path: '/g/speedrun', answers: signedIn });
-    expect(await screen.findByRole('button', { name: '# general' })).toBeTruthy();
+    expect(await screen.findByRole('button', { name: 'general' })).toBeTruthy();
     const firstColumn = within(document.querySelector<HTMLElement>('.items')!);
     expect(firstColumn.getByRole('button', { name: 'Speedrunners' }).classList.contains('active')).toBe(true);
     expect(screen.getByRole('navigation', { name: 'Main' }).classList.contains('with-column')).toBe(true);

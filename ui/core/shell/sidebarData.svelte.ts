@@ -1,7 +1,7 @@
 // What the sidebar lists: the user's groups, the current group's chats, the direct chats and the
 // internal games. Every load failure is logged and leaves an empty list.
 import type { ServiceClient } from '../../service/client';
-import type { Chat, ChatEntry, Game, Group } from '../../service/records';
+import type { Chat, Game, Group } from '../../service/records';
 import { cacheGroups, type EntityCache } from '../stores/storeContext.svelte';
 
 export class SidebarData {
@@ -9,7 +9,6 @@ export class SidebarData {
   groupsLoading = $state(false);
   groupChats = $state<Chat[]>([]);
   canManageGroup = $state(false);
-  directChats = $state<ChatEntry[]>([]);
   games = $state<Game[]>([]);
   gamesLoading = $state(false);
 
@@ -59,15 +58,6 @@ export class SidebarData {
     this.groupChatsFor = undefined;
     this.groupChats = [];
     this.canManageGroup = false;
-  }
-
-  async loadDirectChats(): Promise<void> {
-    try {
-      this.directChats = (await this.client.listChats({})).chats;
-    } catch (error) {
-      console.error('Failed to load DM chats:', error);
-      this.directChats = [];
-    }
   }
 
   /** Loads the internal games once for the sidebar's lifetime. */
