@@ -179,10 +179,24 @@ export class ChatTimeline {
   }
 
   private received(message: Message): void {
-    if (this.replace(message)) return;
+    if (this.replace(message) || this.settleOwnSend(message)) return;
     this.entries = [...this.entries, message];
     this.deps.onappend?.();
     this.markRead();
+  }
+
+  /**
+   * The stream may bring an own message before its send is answered: it takes the place of the
+   * first local entry waiting with the same content and reply, so the row is never shown twice.
+   */
+  private settleOwnSend(message: Message): boolean {
+    if (message.author !== this.deps.me()) return false;
+    const index = this.entries.findIndex(
+      (entry) => entry._pending && entry.content === message.content && entry.replyTo === message.replyTo,
+    );
+    if (index < 0) return false;
+    this.entries[index] = message;
+    return true;
   }
 
   /** Replaces the confirmed entry with the message's id; false when there is none. */

@@ -198,7 +198,10 @@ describe('sending', () => {
     service.sendAnswers.push(() => new Promise((resolve) => (answer = resolve)));
     timeline.send('<p>hi</p>', [], undefined);
     const sent = message(50n, { author: ME, content: '<p>hi</p>' });
-    if (streamFirst) service.push({ type: 'new', message: sent });
+    if (streamFirst) {
+      service.push({ type: 'new', message: sent });
+      expect(timeline.entries.map(keyOf)).toEqual(['50']);
+    }
     answer(sent);
     await settle();
     if (!streamFirst) service.push({ type: 'new', message: sent });

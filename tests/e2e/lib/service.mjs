@@ -52,17 +52,31 @@ function outbox(data) {
 export async function startService({ ui, port } = {}) {
   const data = mkdtempSync(join(tmpdir(), 'kova-service-e2e-'));
   port ??= await freePort();
-  const args = ['--data', data, '--port', String(port), '--seed', 'demo', ...(ui ? ['--ui', ui] : [])];
-  const child = spawn(serverProgram, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-  let log = '';
-  child.stderr.on('data', (chunk) => (log += chunk));
-  await waitFor(async () => {
-    if (child.exitCode !== null) throw new Error('kova-server exited: ' + log);
-    return existsSync(join(data, 'ca.pem')) && (await accepts(port));
-  }, 'the local service').catch((error) => {
-    child.kill();
-    throw error;
-  });
+  const uiArgs = ui ? ['--ui', ui] : [];
+  let child = await launch([...uiArgs, '--seed', 'demo']);
+
+  /** Runs kova-server on this data folder and port until it accepts connections. */
+  async function launch(extra) {
+    const args = ['--data', data, '--port', String(port), ...extra];
+    const started = spawn(serverProgram, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    started.stderr.on('data', (chunk) => (log += chunk));
+    await waitFor(async () => {
+      if (started.exitCode !== null) throw new Error('kova-server exited: ' + log);
+      return existsSync(join(data, 'ca.pem')) && (await accepts(port));
+    }, 'the local service').catch((error) => {
+      started.kill();
+      throw error;
+    });
+    return started;
+  }
+
+  async function end(signal) {
+    const running = child;
+    running.kill(signal);
+    await new Promise((done) => (running.exitCode !== null || running.signalCode !== null ? done() : running.once('exit', done)));
+  }
+
   const ca = readFileSync(join(data, 'ca.pem'));
   const codes = (recipient) => outbox(data).filter((entry) => entry.recipient === recipient);
 
@@ -112,9 +126,14 @@ export async function startService({ ui, port } = {}) {
       return sessionId;
     },
 
+    /** Kills the service outright and starts it again on the same data and port. */
+    async restart() {
+      await end('SIGKILL');
+      child = await launch(uiArgs);
+    },
+
     async stop() {
-      child.kill('SIGTERM');
-      await new Promise((done) => (child.exitCode !== null ? done() : child.once('exit', done)));
+      await end('SIGTERM');
       removeTemporary(data);
     },
   };

@@ -1,0 +1,127 @@
+// Two people chatting in Chromium against the local service: messages, replies, edits and deletes
+// live on both sides, history paged back, and nothing lost or doubled across a restart of the
+// service in the middle of a conversation.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startService } from '../lib/service.mjs';
+import { waitFor } from '../lib/wait.mjs';
+import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+
+describe('chats in Chromium', { skip: skipReason }, () => {
+  let service;
+  let browser;
+  const sessions = {};
+
+  before(async () => {
+    service = await startService({ ui: buildUi() });
+    browser = await launchChromium();
+    for (const name of ['nova', 'pixel', 'juno']) sessions[name] = await service.signIn(`${name}@demo.test`);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await service?.stop();
+  });
+
+  const idOf = async (name) => (await service.call(sessions.nova, 'getUserByName', name)).id;
+
+  /** A page signed in as `name`, open on `path`. */
+  async function pageOf(name, path) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
+    const page = await openApp(context, service.origin);
+    await page.locator('.ProseMirror').waitFor();
+    return page;
+  }
+
+  const rows = (page) => page.locator('.message-row');
+  const row = (page, text) => rows(page).filter({ has: page.locator('.content').getByText(text, { exact: true }) });
+
+  async function write(page, text) {
+    await page.locator('.ProseMirror').click();
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+  }
+
+  async function choose(page, text, item) {
+    await row(page, text).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: item }).click();
+  }
+
+  it('carries messages, replies, edits and deletes live both ways', async () => {
+    const chat = await service.call(sessions.nova, 'createChat', { user: await idOf('pixel') });
+    const nova = await pageOf('nova', `/messages/${chat.id}`);
+    const pixel = await pageOf('pixel', `/messages/${chat.id}`);
+
+    await write(nova, 'ready for the raid?');
+    await row(pixel, 'ready for the raid?').waitFor();
+    await write(pixel, 'always');
+    await row(nova, 'always').waitFor();
+
+    await choose(pixel, 'ready for the raid?', 'Reply');
+    await pixel.getByText('Replying to').waitFor();
+    await write(pixel, 'bring potions');
+    for (const page of [nova, pixel]) {
+      await row(page, 'bring potions').locator('.reply-preview', { hasText: 'ready for the raid?' }).waitFor();
+    }
+
+    await choose(nova, 'always', 'Reply');
+    await nova.getByRole('button', { name: 'Cancel reply' }).click();
+    await choose(nova, 'ready for the raid?', 'Edit');
+    await nova.getByText('Editing message').waitFor();
+    await nova.keyboard.press('ControlOrMeta+a');
+    await nova.keyboard.type('ready for the raid at nine?');
+    await nova.keyboard.press('Enter');
+    await row(pixel, 'ready for the raid at nine?').getByText('(edited)').waitFor();
+
+    await choose(nova, 'ready for the raid at nine?', 'Delete');
+    for (const page of [nova, pixel]) await row(page, 'ready for the raid at nine?').waitFor({ state: 'detached' });
+
+    // each message once on each side, and the deleted one stays gone after a reload
+    await pixel.reload();
+    await row(pixel, 'bring potions').waitFor();
+    for (const page of [nova, pixel]) {
+      const texts = await rows(page).locator('.content').allTextContents();
+      assert.deepEqual(texts.slice(-2), ['always', 'bring potions']);
+      assert.equal(texts.filter((text) => text.startsWith('ready for the raid')).length, 0);
+    }
+    await Promise.all([nova.context().close(), pixel.context().close()]);
+  });
+
+  it('pages back through 120 messages in three pages', async () => {
+    const chat = await service.call(sessions.juno, 'createChat', { user: await idOf('nova') });
+    for (let index = 1; index <= 120; index++) {
+      await service.call(sessions.juno, 'sendChatMessage', { chat: chat.id, content: `<p>count ${index}</p>` });
+    }
+    const nova = await pageOf('nova', `/messages/${chat.id}`);
+    await row(nova, 'count 120').waitFor();
+    assert.equal(await rows(nova).count(), 50);
+    const older = nova.getByRole('button', { name: 'Load older messages' });
+    await older.click();
+    await waitFor(async () => (await rows(nova).count()) === 100, '100 messages');
+    await older.click();
+    await waitFor(async () => (await rows(nova).count()) === 120, '120 messages');
+    await older.waitFor({ state: 'detached' });
+    assert.equal(await rows(nova).first().locator('.content').textContent(), 'count 1');
+    await nova.context().close();
+  });
+
+  it('shows what was sent while its stream was down once the service is back, once', async () => {
+    const chat = await service.call(sessions.pixel, 'createChat', { user: await idOf('juno') });
+    const juno = await pageOf('juno', `/messages/${chat.id}`);
+    await service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>before the outage</p>' });
+    await row(juno, 'before the outage').waitFor();
+
+    await service.restart();
+    // sent before the page's stream comes back (it waits a second before reconnecting)
+    await service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>during the outage</p>' });
+    await row(juno, 'during the outage').waitFor();
+    await service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>after the outage</p>' });
+    await row(juno, 'after the outage').waitFor();
+    const texts = await rows(juno).locator('.content').allTextContents();
+    assert.deepEqual(texts.slice(-3), ['before the outage', 'during the outage', 'after the outage']);
+    assert.equal(texts.filter((text) => text.endsWith('the outage')).length, 3);
+    await juno.context().close();
+  });
+});
