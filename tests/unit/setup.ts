@@ -13,3 +13,15 @@ if (typeof window !== 'undefined' && !window.matchMedia) {
       dispatchEvent: () => false,
     }) as MediaQueryList;
 }
+
+// jsdom does no layout. The rich-text editor (ProseMirror) measures ranges and asks which element
+// lies under a point while it scrolls the cursor into view and places its lists; here every
+// measurement is an empty box at the top left, and lists "scroll" their items into view.
+if (typeof window !== 'undefined') {
+  const emptyRect = () => new DOMRect(0, 0, 0, 0);
+  const noRects = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+  Range.prototype.getBoundingClientRect ??= emptyRect;
+  Range.prototype.getClientRects ??= noRects;
+  document.elementFromPoint ??= () => null;
+  Element.prototype.scrollIntoView ??= () => {};
+}
