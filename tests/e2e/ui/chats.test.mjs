@@ -89,6 +89,20 @@ describe('chats in Chromium', { skip: skipReason }, () => {
     await Promise.all([nova.context().close(), pixel.context().close()]);
   });
 
+  it('picks a mention from the list the service suggests', async () => {
+    const chat = await service.call(sessions.nova, 'createChat', { user: await idOf('juno') });
+    const nova = await pageOf('nova', `/messages/${chat.id}`);
+    await nova.locator('.ProseMirror').click();
+    await nova.keyboard.type('gg @pix');
+    const option = nova.getByRole('listbox', { name: 'Suggestions' }).getByRole('option').filter({ hasText: 'pixel' });
+    await option.waitFor();
+    await nova.keyboard.press('Enter');
+    await nova.keyboard.type('see you there');
+    await nova.keyboard.press('Enter');
+    await row(nova, 'gg @pixel see you there').waitFor();
+    await nova.context().close();
+  });
+
   it('pages back through 120 messages in three pages', async () => {
     const chat = await service.call(sessions.juno, 'createChat', { user: await idOf('nova') });
     for (let index = 1; index <= 120; index++) {
