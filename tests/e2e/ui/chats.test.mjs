@@ -31,7 +31,7 @@ describe('chats in Chromium', { skip: skipReason }, () => {
     await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
     await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
     const page = await openApp(context, service.origin);
-    await page.locator('.ProseMirror').waitFor();
+    if (/^\/messages\/\d+/.test(path)) await page.locator('.ProseMirror').waitFor();
     return page;
   }
 
@@ -87,6 +87,21 @@ describe('chats in Chromium', { skip: skipReason }, () => {
       assert.equal(texts.filter((text) => text.startsWith('ready for the raid')).length, 0);
     }
     await Promise.all([nova.context().close(), pixel.context().close()]);
+  });
+
+  it('starts a conversation with someone found by name', async () => {
+    const nova = await pageOf('nova', '/messages');
+    await nova.getByRole('button', { name: 'New message' }).click();
+    const dialog = nova.getByRole('dialog', { name: 'New message' });
+    await dialog.getByRole('searchbox', { name: 'Search people' }).fill('sab');
+    await dialog.getByRole('button', { name: /@sable/ }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await nova.locator('.ProseMirror').waitFor();
+    assert.match(await nova.evaluate(() => localStorage.getItem('currentPath')), /^\/messages\/\d+$/);
+    await write(nova, 'hello sable');
+    await row(nova, 'hello sable').waitFor();
+    await nova.locator('nav[aria-label="Main"]').getByRole('button', { name: /sable/ }).waitFor();
+    await nova.context().close();
   });
 
   it('picks a mention from the list the service suggests', async () => {
