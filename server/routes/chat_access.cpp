@@ -2,6 +2,7 @@
 
 #include "routes/route_error.h"
 #include "store/groups.h"
+#include "store/social.h"
 
 namespace kova::routes {
 
@@ -10,8 +11,18 @@ store::ChatRow readable_chat(Context& ctx, int64_t chat_id, int64_t user) {
   if (!chat || chat->deleted) fail(404);
   const bool member = chat->group_id ? store::find_group_membership(ctx.db, *chat->group_id, user).has_value()
                                      : store::is_chat_member(ctx.db, chat->id, user);
-  if (!member) fail(403);
+  if (!member) fail(403, "Not a member of this chat");
   return *chat;
+}
+
+std::optional<std::string> direct_chat_refusal(Context& ctx, const store::UserRow& other, int64_t caller) {
+  if (other.id == caller || other.dm_preference == "open") return std::nullopt;
+  if (other.dm_preference == "friends") {
+    const auto friendship = store::find_friendship(ctx.db, other.id, caller);
+    if (friendship && friendship->accepted) return std::nullopt;
+    return "This user accepts direct messages from friends only";
+  }
+  return "This user does not accept direct messages";
 }
 
 std::vector<int64_t> chat_audience(Context& ctx, const store::ChatRow& chat) {

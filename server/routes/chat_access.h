@@ -1,17 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "routes/context.h"
 #include "store/chats.h"
+#include "store/users.h"
 
-// Who may read a chat: the members of a direct chat, and the members of the
-// group a channel belongs to.
+// Who may read a chat: the members of a chat of no group, and the members of
+// the group a channel belongs to. Who may start a direct chat with whom.
 namespace kova::routes {
 
 // The chat when the user may read it; 404 when it does not exist, 403 when the user may not.
 store::ChatRow readable_chat(Context& ctx, int64_t chat, int64_t user);
+// Why the other user refuses a new direct chat from the caller (their
+// direct-message preference), or nothing when they accept it.
+std::optional<std::string> direct_chat_refusal(Context& ctx, const store::UserRow& other, int64_t caller);
 // Everyone whose chat-event streams hear about the chat.
 std::vector<int64_t> chat_audience(Context& ctx, const store::ChatRow& chat);
 // Pushes one chat event to the chat's audience.

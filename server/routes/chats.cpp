@@ -1,11 +1,10 @@
-// Direct chats and chat messages.
+// Chats (direct chats, chats of a few people, group channels) and their messages.
 #include "routes/chat_access.h"
 #include "routes/fields.h"
 #include "routes/notify.h"
 #include "routes/records.h"
 #include "routes/route_error.h"
 #include "routes/route_table.h"
-#include "store/social.h"
 #include "store/users.h"
 
 namespace kova::routes {
@@ -25,27 +24,24 @@ std::string preview_of(const std::string& content) {
   return content;
 }
 
-// The other user of a new direct chat: a bare identifier or a record holding `user`.
+// The other user of a direct chat: a bare identifier or a record holding `user`.
 int64_t chat_partner(const codec::Value& request) {
   if (request.is<codec::Record>()) return Fields(request).id("user");
   return read_id(request);
 }
 
-// Whether the other user's direct-message preference lets the caller in.
-bool accepts_direct_chat(Context& ctx, const store::UserRow& other, int64_t caller) {
-  if (other.id == caller || other.dm_preference == "open") return true;
-  if (other.dm_preference == "friends") {
-    const auto friendship = store::find_friendship(ctx.db, other.id, caller);
-    return friendship && friendship->accepted;
-  }
-  return false;
+// The chat list shows the newest message that is still there.
+void refresh_last_message(Context& ctx, int64_t chat) {
+  const auto latest = store::latest_message(ctx.db, chat);
+  if (!latest) return store::clear_last_message(ctx.db, chat);
+  store::set_last_message(ctx.db, chat, latest->created, preview_of(latest->content));
 }
 
 RouteReply create_chat(Context& ctx, const RouteCall& call) {
   const auto other = store::find_user(ctx.db, chat_partner(call.request));
   if (!other) fail(404);
   if (auto existing = store::find_direct_chat(ctx.db, call.user(), other->id)) return {chat_record(*existing), {}};
-  if (!accepts_direct_chat(ctx, *other, call.user())) fail(403);
+  if (auto refusal = direct_chat_refusal(ctx, *other, call.user())) fail(403, *refusal);
   const auto me = store::find_user(ctx.db, call.user());
   store::Transaction tx(ctx.db);
   store::ChatRow chat;
@@ -85,13 +81,14 @@ RouteReply list_chats(Context& ctx, const RouteCall& call) {
   const auto limit = fields.optional_integer("limit", 1, 50).value_or(50);
   const auto offset = fields.optional_integer("offset", 0, INT32_MAX).value_or(0);
   codec::List entries;
-  for (const auto& chat : store::direct_chats_of(ctx.db, call.user(), limit, offset)) {
+  for (const auto& chat : store::member_chats_of(ctx.db, call.user(), limit, offset)) {
     entries.push_back(chat_entry(ctx, chat, call.user()));
   }
   return {codec::Record().add("chats", std::move(entries)), {}};
 }
 
-// Oldest first; hasMore tells whether older messages remain.
+// Oldest first; hasMore tells whether older messages remain. Deleted messages
+// are left out of every page, so they stay gone after a reload.
 RouteReply list_chat_messages(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto chat = readable_chat(ctx, fields.id("chat"), call.user());
@@ -108,7 +105,7 @@ RouteReply list_chat_messages(Context& ctx, const RouteCall& call) {
 void check_reply_target(Context& ctx, const std::optional<int64_t>& reply_to, int64_t chat) {
   if (!reply_to) return;
   const auto target = store::find_message(ctx.db, *reply_to);
-  if (!target || target->chat != chat) fail(404);
+  if (!target || target->chat != chat || target->deleted) fail(404);
 }
 
 RouteReply send_chat_message(Context& ctx, const RouteCall& call) {
@@ -132,7 +129,7 @@ RouteReply send_chat_message(Context& ctx, const RouteCall& call) {
   return {message_record(message), {}};
 }
 
-// A live message of a chat the caller reads, written by the caller.
+// A message that is not deleted, of a chat the caller reads, written by the caller.
 std::pair<store::ChatRow, store::MessageRow> own_message(Context& ctx, const RouteCall& call, int64_t message_id) {
   auto message = store::find_message(ctx.db, message_id);
   if (!message || message->deleted) fail(404);
@@ -146,7 +143,10 @@ RouteReply edit_chat_message(Context& ctx, const RouteCall& call) {
   auto [chat, message] = own_message(ctx, call, fields.id("messageId"));
   message.content = fields.text("content", 1, kMaxContent);
   message.updated = ctx.now();
+  store::Transaction tx(ctx.db);
   store::update_message_content(ctx.db, message.id, message.content, *message.updated);
+  refresh_last_message(ctx, chat.id);
+  tx.commit();
   publish_chat_event(ctx, chat, chat_event_record({"edit", chat.id, message, call.user(), message.id}));
   return {message_record(message), {}};
 }
@@ -155,6 +155,7 @@ RouteReply delete_chat_message(Context& ctx, const RouteCall& call) {
   const auto [chat, message] = own_message(ctx, call, read_id(call.request));
   store::Transaction tx(ctx.db);
   store::mark_message_deleted(ctx.db, message.id, ctx.now());
+  refresh_last_message(ctx, chat.id);
   tx.commit();
   publish_chat_event(ctx, chat, chat_event_record({"delete", chat.id, std::nullopt, call.user(), message.id}));
   return {};

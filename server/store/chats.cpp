@@ -8,6 +8,7 @@ namespace {
 #define CHAT_COLUMNS \
   "id, type, name, creator, group_id, created, updated, last_message_at, last_message_preview, deleted"
 #define MESSAGE_COLUMNS "id, chat, author, content, reply_to, created, updated, deleted"
+#define M_MESSAGE_COLUMNS "m.id, m.chat, m.author, m.content, m.reply_to, m.created, m.updated, m.deleted"
 
 ChatRow read_chat(const Query& q) {
   return ChatRow{q.integer(0),          q.text(1),          q.optional_text(2),    q.integer(3),
@@ -25,9 +26,14 @@ std::vector<int64_t> attachments_of(Database& db, int64_t message) {
   return q.integers();
 }
 
+// The message's own columns, without its attachments.
+MessageRow read_message_columns(const Query& q) {
+  return MessageRow{q.integer(0), q.integer(1), q.integer(2), q.text(3), {},
+                    q.optional_integer(4), q.integer(5), q.optional_integer(6), q.optional_integer(7)};
+}
+
 MessageRow read_message(Database& db, const Query& q) {
-  MessageRow m{q.integer(0), q.integer(1), q.integer(2), q.text(3), {},
-               q.optional_integer(4), q.integer(5), q.optional_integer(6), q.optional_integer(7)};
+  auto m = read_message_columns(q);
   m.attachments = attachments_of(db, m.id);
   return m;
 }
@@ -95,10 +101,12 @@ std::vector<int64_t> chat_member_ids(Database& db, int64_t chat) {
   return q.integers();
 }
 
-std::vector<ChatRow> direct_chats_of(Database& db, int64_t user, int64_t limit, int64_t offset) {
+// A group's channels keep member rows too (the read marks of their readers), so
+// they are told apart by their group, not by membership.
+std::vector<ChatRow> member_chats_of(Database& db, int64_t user, int64_t limit, int64_t offset) {
   auto q = db.query("SELECT c.id, c.type, c.name, c.creator, c.group_id, c.created, c.updated, c.last_message_at,"
                     " c.last_message_preview, c.deleted FROM chats c JOIN chat_members m ON m.chat = c.id"
-                    " WHERE m.user = ?1 AND m.left_at IS NULL AND c.type = 'dm' AND c.deleted IS NULL"
+                    " WHERE m.user = ?1 AND m.left_at IS NULL AND c.group_id IS NULL AND c.deleted IS NULL"
                     " ORDER BY coalesce(c.last_message_at, c.created) DESC, c.id DESC LIMIT ?2 OFFSET ?3");
   q.bind(1, user).bind(2, limit).bind(3, offset);
   return read_chats(q);
@@ -144,10 +152,39 @@ std::optional<MessageRow> find_message(Database& db, int64_t id) {
 }
 
 std::vector<MessageRow> messages_before(Database& db, int64_t chat, std::optional<int64_t> before, int64_t limit) {
-  auto q = db.query("SELECT " MESSAGE_COLUMNS
-                    " FROM messages WHERE chat = ?1 AND (?2 IS NULL OR id < ?2) ORDER BY id DESC LIMIT ?3");
+  auto q = db.query("SELECT " MESSAGE_COLUMNS " FROM messages WHERE chat = ?1 AND deleted IS NULL"
+                    " AND (?2 IS NULL OR id < ?2) ORDER BY id DESC LIMIT ?3");
   q.bind(1, chat).bind(2, before).bind(3, limit);
   return q.rows([&db](const Query& row) { return read_message(db, row); });
+}
+
+std::optional<MessageRow> latest_message(Database& db, int64_t chat) {
+  auto q = db.query("SELECT " MESSAGE_COLUMNS " FROM messages WHERE chat = ?1 AND deleted IS NULL"
+                    " ORDER BY id DESC LIMIT 1");
+  q.bind(1, chat);
+  if (!q.step()) return std::nullopt;
+  return read_message(db, q);
+}
+
+// A reader reads a chat of no group as its member, and a group's channel as a member of the group.
+std::vector<MessageRow> scan_readable_messages(Database& db, const MessageScan& scan,
+                                               const std::function<bool(const MessageRow&)>& accept, size_t limit) {
+  auto q = db.query(
+      "SELECT " M_MESSAGE_COLUMNS " FROM messages m JOIN chats c ON c.id = m.chat"
+      " WHERE m.deleted IS NULL AND c.deleted IS NULL AND (?2 IS NULL OR m.chat = ?2) AND (?3 IS NULL OR m.id < ?3)"
+      " AND CASE WHEN c.group_id IS NULL"
+      " THEN EXISTS (SELECT 1 FROM chat_members cm WHERE cm.chat = c.id AND cm.user = ?1 AND cm.left_at IS NULL)"
+      " ELSE EXISTS (SELECT 1 FROM group_memberships gm WHERE gm.\"group\" = c.group_id AND gm.user = ?1) END"
+      " ORDER BY m.id DESC");
+  q.bind(1, scan.reader).bind(2, scan.chat).bind(3, scan.before);
+  std::vector<MessageRow> out;
+  while (out.size() < limit && q.step()) {
+    auto m = read_message_columns(q);
+    if (!accept(m)) continue;
+    m.attachments = attachments_of(db, m.id);
+    out.push_back(std::move(m));
+  }
+  return out;
 }
 
 void update_message_content(Database& db, int64_t id, const std::string& content, int64_t now) {
@@ -162,6 +199,10 @@ void mark_message_deleted(Database& db, int64_t id, int64_t now) {
 void set_last_message(Database& db, int64_t chat, int64_t at, const std::string& preview) {
   auto q = db.query("UPDATE chats SET last_message_at = ?2, last_message_preview = ?3 WHERE id = ?1");
   q.bind(1, chat).bind(2, at).bind(3, preview).run();
+}
+
+void clear_last_message(Database& db, int64_t chat) {
+  db.query("UPDATE chats SET last_message_at = NULL, last_message_preview = NULL WHERE id = ?1").bind(1, chat).run();
 }
 
 void mark_read(Database& db, int64_t chat, int64_t user, int64_t message_id, int64_t now) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +55,9 @@ void add_chat_member(Database& db, int64_t chat, int64_t user, int64_t now);
 bool is_chat_member(Database& db, int64_t chat, int64_t user);
 std::vector<ChatMemberRow> chat_members(Database& db, int64_t chat);
 std::vector<int64_t> chat_member_ids(Database& db, int64_t chat);
-// The user's direct chats, most recent activity first.
-std::vector<ChatRow> direct_chats_of(Database& db, int64_t user, int64_t limit, int64_t offset);
+// The chats the user is a member of that belong to no group (direct chats and
+// chats of a few people), most recent activity first.
+std::vector<ChatRow> member_chats_of(Database& db, int64_t user, int64_t limit, int64_t offset);
 std::vector<ChatRow> group_chats_of(Database& db, int64_t group);
 int64_t count_group_chats(Database& db, int64_t group);
 // Messages of others after the user's read mark that are not deleted.
@@ -63,12 +65,25 @@ int64_t unread_count(Database& db, int64_t chat, int64_t user);
 
 void insert_message(Database& db, const MessageRow& message);
 std::optional<MessageRow> find_message(Database& db, int64_t id);
-// Newest first, at most limit, only older than before when given.
+// Messages that are not deleted, newest first, at most limit, only older than before when given.
 std::vector<MessageRow> messages_before(Database& db, int64_t chat, std::optional<int64_t> before, int64_t limit);
+// The newest message of the chat that is not deleted.
+std::optional<MessageRow> latest_message(Database& db, int64_t chat);
+
+struct MessageScan {
+  int64_t reader = 0;             // only chats this user may read
+  std::optional<int64_t> chat;    // only this chat
+  std::optional<int64_t> before;  // only messages older than this one
+};
+// Messages that are not deleted, newest first. Each is offered to accept
+// (before its attachments are read); the scan stops once limit were accepted.
+std::vector<MessageRow> scan_readable_messages(Database& db, const MessageScan& scan,
+                                               const std::function<bool(const MessageRow&)>& accept, size_t limit);
 void update_message_content(Database& db, int64_t id, const std::string& content, int64_t now);
 // The record stays, marked deleted; its text and attachments are dropped.
 void mark_message_deleted(Database& db, int64_t id, int64_t now);
 void set_last_message(Database& db, int64_t chat, int64_t at, const std::string& preview);
+void clear_last_message(Database& db, int64_t chat);
 // Keeps a member row per reader: the read mark of a group channel lives there too.
 void mark_read(Database& db, int64_t chat, int64_t user, int64_t message_id, int64_t now);
 

@@ -48,16 +48,35 @@ TEST_F(Chats, DirectChatIsSharedAndStartedOnce) {
 TEST_F(Chats, DirectMessagePreferenceIsHonoured) {
   const auto closed = add_user("closed", "closed");
   const auto picky = add_user("picky", "friends");
-  EXPECT_EQ(post("createChat", codec::Value::id(closed), nova_session).status, 403);
-  EXPECT_EQ(post("createChat", codec::Value::id(picky), nova_session).status, 403);
+  const auto refused = post("createChat", codec::Value::id(closed), nova_session);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.reason, "This user does not accept direct messages");
+  EXPECT_EQ(post("createChat", codec::Value::id(picky), nova_session).reason,
+            "This user accepts direct messages from friends only");
+
+  const auto picky_session = sign_in("picky");
+  ASSERT_EQ(post("createFriendRequest", codec::Value::id(picky), nova_session).status, 200);
+  EXPECT_EQ(post("createChat", codec::Value::id(picky), nova_session).status, 403) << "a pending request is no friendship";
+  ASSERT_EQ(post("acceptFriendRequest", codec::Value::id(nova), picky_session).status, 200);
+  EXPECT_EQ(post("createChat", codec::Record().add("user", codec::Value::id(picky)), nova_session).status, 200);
 }
 
 TEST_F(Chats, OnlyMembersReadAndWrite) {
   ASSERT_EQ(send(nova_session, "hello").status, 200);
-  EXPECT_EQ(send(rune_session, "let me in").status, 403);
+  const auto outsider = send(rune_session, "let me in");
+  EXPECT_EQ(outsider.status, 403);
+  EXPECT_EQ(outsider.reason, "Not a member of this chat");
   EXPECT_EQ(list(rune_session).status, 403);
   EXPECT_EQ(post("markChatRead", codec::Record().add("chat", codec::Value::id(chat)).add("messageId", codec::Value::id(1)), rune_session).status, 403);
   EXPECT_EQ(send(nova_session, "hello", 42).status, 404);
+
+  // A member who left is an outsider from then on.
+  db->query("UPDATE chat_members SET left_at = ?3 WHERE chat = ?1 AND user = ?2").bind(1, chat).bind(2, pixel).bind(3, clock).run();
+  const auto left = send(pixel_session, "still here?");
+  EXPECT_EQ(left.status, 403);
+  EXPECT_EQ(left.reason, "Not a member of this chat");
+  EXPECT_EQ(list(pixel_session).status, 403);
+  EXPECT_EQ(field(*list(nova_session).body, "messages").get<codec::List>()->size(), 1u) << "the refused message is not stored";
 }
 
 TEST_F(Chats, OnlyTheAuthorEditsOrDeletes) {
@@ -69,18 +88,109 @@ TEST_F(Chats, OnlyTheAuthorEditsOrDeletes) {
   EXPECT_EQ(edit(pixel_session, "hijacked").status, 403);
   EXPECT_EQ(edit(rune_session, "hijacked").status, 403);
   EXPECT_EQ(post("deleteChatMessage", codec::Value::id(message), pixel_session).status, 403);
+  EXPECT_EQ(post("deleteChatMessage", codec::Value::id(message), rune_session).status, 403);
 
   const auto edited = edit(nova_session, "final");
   ASSERT_EQ(edited.status, 200);
   EXPECT_EQ(text(*edited.body, "content"), "final");
   EXPECT_TRUE(field(*edited.body, "updated").is<codec::Date>());
+  const auto page = *field(*list(pixel_session).body, "messages").get<codec::List>();
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(text(page[0], "content"), "final");
+}
 
-  EXPECT_EQ(post("deleteChatMessage", codec::Value::id(message), nova_session).status, 200);
-  EXPECT_EQ(edit(nova_session, "back from the dead").status, 404);
-  const auto messages = *field(*list(pixel_session).body, "messages").get<codec::List>();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(field(messages[0], "deleted").is<codec::Date>());
-  EXPECT_EQ(text(messages[0], "content"), "");
+TEST_F(Chats, ADeletedMessageLeavesNoTrace) {
+  send(pixel_session, "the plan stays");
+  const auto secret = id(*send(nova_session, "my secret plan").body, "id");
+  ASSERT_EQ(post("deleteChatMessage", codec::Value::id(secret), nova_session).status, 200);
+
+  const auto page = *field(*list(pixel_session).body, "messages").get<codec::List>();
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(text(page[0], "content"), "the plan stays");
+  const auto entries = *field(*post("listChats", codec::Record(), pixel_session).body, "chats").get<codec::List>();
+  EXPECT_EQ(text(field(entries[0], "chat"), "lastMessagePreview"), "the plan stays");
+  EXPECT_EQ(field(entries[0], "unreadCount"), codec::Value::number(0));
+
+  const auto again = post("editChatMessage", codec::Record().add("messageId", codec::Value::id(secret)).add("content", "back"), nova_session);
+  EXPECT_EQ(again.status, 404);
+  EXPECT_EQ(post("deleteChatMessage", codec::Value::id(secret), nova_session).status, 404);
+  const auto reply = codec::Record().add("chat", codec::Value::id(chat)).add("content", "re").add("replyTo", codec::Value::id(secret));
+  EXPECT_EQ(post("sendChatMessage", reply, pixel_session).status, 404);
+}
+
+// Pages of `limit` walked back to the start: every page but the last is full
+// and says there is more, and together they hold exactly the messages left.
+TEST_F(Chats, PagingSkipsDeletedMessagesAndStaysExact) {
+  struct Case {
+    int messages;
+    std::vector<int> deleted;
+    double limit;
+  };
+  const std::vector<Case> cases = {
+      {7, {4}, 3},        // the deleted message sits at the first page's edge
+      {4, {0}, 3},        // the only older message is deleted: no more pages
+      {6, {3, 4, 5}, 2},  // the newest messages are all deleted
+      {5, {2}, 2},
+  };
+  int partner = 0;
+  for (const auto& c : cases) {
+    chat = id(*post("createChat", codec::Value::id(add_user("partner" + std::to_string(++partner))), nova_session).body, "id");
+    std::vector<int64_t> kept;
+    for (int i = 0; i < c.messages; ++i) {
+      const auto message = id(*send(nova_session, "m" + std::to_string(i)).body, "id");
+      const bool gone = std::find(c.deleted.begin(), c.deleted.end(), i) != c.deleted.end();
+      if (gone) {
+        ASSERT_EQ(post("deleteChatMessage", codec::Value::id(message), nova_session).status, 200);
+      } else {
+        kept.push_back(message);
+      }
+    }
+    std::vector<int64_t> seen;
+    std::optional<int64_t> before;
+    for (bool more = true; more;) {
+      const auto reply = list(nova_session, before, c.limit);
+      ASSERT_EQ(reply.status, 200);
+      const auto page = *field(*reply.body, "messages").get<codec::List>();
+      more = field(*reply.body, "hasMore") == codec::Value(true);
+      if (more) {
+        EXPECT_EQ(page.size(), static_cast<size_t>(c.limit)) << "case " << partner;
+      }
+      ASSERT_FALSE(page.empty() && more);
+      std::vector<int64_t> ids;
+      for (const auto& m : page) ids.push_back(id(m, "id"));
+      seen.insert(seen.begin(), ids.begin(), ids.end());
+      if (!page.empty()) before = ids.front();
+    }
+    EXPECT_EQ(seen, kept) << "case " << partner;
+  }
+}
+
+TEST_F(Chats, ContentRoundTripsExactly) {
+  // Emoji (four bytes each, two UTF-16 units in the interface), Hebrew and
+  // Arabic with a direction mark, a combining accent and markup: 2000
+  // characters in all.
+  const std::vector<std::pair<std::string, size_t>> pieces = {
+      {"\xf0\x9f\x98\x80", 1}, {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 4}, {"\xe2\x80\x8f", 1},
+      {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", 5}, {"e\xcc\x81", 2}, {"<b>x</b>", 8}};
+  std::string content;
+  size_t characters = 0;
+  for (size_t i = 0; characters + 8 <= 2000; i = (i + 1) % pieces.size()) {
+    content += pieces[i].first;
+    characters += pieces[i].second;
+  }
+  content += std::string(2000 - characters, '.');
+  codec::List attachments;
+  for (int i = 1; i <= 10; ++i) attachments.push_back(codec::Value::id(i * 1000));
+  const auto sent = post("sendChatMessage",
+                         codec::Record().add("chat", codec::Value::id(chat)).add("content", content).add("attachments", attachments),
+                         nova_session);
+  ASSERT_EQ(sent.status, 200);
+  EXPECT_EQ(text(*sent.body, "content"), content);
+  const auto page = *field(*list(pixel_session).body, "messages").get<codec::List>();
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(text(page[0], "content"), content);
+  EXPECT_EQ(field(page[0], "attachments"), codec::Value(attachments));
+  EXPECT_EQ(send(nova_session, content + ".").status, 400);
 }
 
 TEST_F(Chats, MessagesPageBackwardsOldestFirst) {
@@ -159,6 +269,15 @@ TEST_F(Chats, GroupChannelsBelongToGroupMembers) {
   EXPECT_EQ(field(*listed.body, "canManage"), codec::Value(false));
   const auto mine = post("listGroupsImIn", codec::Record(), pixel_session);
   EXPECT_EQ(field(*mine.body, "groups").get<codec::List>()->size(), 1u);
+  // Writing in a channel keeps a read mark for pixel; the channel is still no chat of pixel's own.
+  const auto own = *field(*post("listChats", codec::Record(), pixel_session).body, "chats").get<codec::List>();
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(id(field(own[0], "chat"), "id"), chat);
+
+  db->query("DELETE FROM group_memberships WHERE \"group\" = ?1 AND user = ?2").bind(1, group.id).bind(2, pixel).run();
+  const auto left = send(pixel_session, "bye owls", channel);
+  EXPECT_EQ(left.status, 403);
+  EXPECT_EQ(left.reason, "Not a member of this chat");
 }
 
 TEST_F(Chats, CallTokenNeedsMembership) {

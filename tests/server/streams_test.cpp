@@ -68,6 +68,7 @@ TEST_F(Streams, StreamRoutesOfLaterWorkCloseAsNotImplemented) {
   EXPECT_EQ(sink.closed[connection], (std::pair<uint16_t, std::string>{1000, "Not Implemented"}));
 }
 
+// The sender hears its own "new" too (the interface drops a second copy by id).
 TEST_F(Streams, ChatEventsReachEveryMemberAndNobodyElse) {
   const auto chat = id(*post("createChat", codec::Value::id(pixel), nova_session).body, "id");
   const auto nova_listens = open("listenForChatMessages", "Bearer " + nova_session);
@@ -78,19 +79,23 @@ TEST_F(Streams, ChatEventsReachEveryMemberAndNobodyElse) {
   const auto sent = post("sendChatMessage", codec::Record().add("chat", codec::Value::id(chat)).add("content", "hi"), nova_session);
   const auto message = id(*sent.body, "id");
   ASSERT_EQ(post("markChatRead", codec::Record().add("chat", codec::Value::id(chat)).add("messageId", codec::Value::id(message)), pixel_session).status, 200);
+  ASSERT_EQ(post("editChatMessage", codec::Record().add("messageId", codec::Value::id(message)).add("content", "hello"), nova_session).status, 200);
   ASSERT_EQ(post("deleteChatMessage", codec::Value::id(message), nova_session).status, 200);
 
   for (auto connection : {nova_listens, pixel_listens}) {
     const auto items = heard(connection);
-    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(text(items[1], "type"), "new");
     EXPECT_EQ(id(items[1], "chatId"), chat);
     EXPECT_EQ(text(field(items[1], "message"), "content"), "hi");
     EXPECT_EQ(text(items[2], "type"), "read");
     EXPECT_EQ(id(items[2], "userId"), pixel);
     EXPECT_EQ(id(items[2], "messageId"), message);
-    EXPECT_EQ(text(items[3], "type"), "delete");
-    EXPECT_EQ(id(items[3], "messageId"), message);
+    EXPECT_EQ(text(items[3], "type"), "edit");
+    EXPECT_EQ(text(field(items[3], "message"), "content"), "hello");
+    EXPECT_EQ(text(items[4], "type"), "delete");
+    EXPECT_EQ(id(items[4], "messageId"), message);
+    EXPECT_EQ(items[4].get<codec::Record>()->find("message"), nullptr) << "a deletion never carries the content";
   }
   EXPECT_EQ(heard(rune_listens).size(), 1u);
   // The chat-start notification was sent before pixel listened; chat events do not go to notification streams.
