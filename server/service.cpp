@@ -42,6 +42,8 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_user_routes(routes_);
   routes::add_friend_routes(routes_);
   routes::add_chat_routes(routes_);
+  routes::add_chat_search_routes(routes_);
+  routes::add_suggestion_routes(routes_);
   routes::add_group_routes(routes_);
   routes::add_notification_routes(routes_);
   routes::add_call_routes(routes_);

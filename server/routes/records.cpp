@@ -149,6 +149,26 @@ Value group_membership_record(const store::GroupMembershipRow& m) {
   return r;
 }
 
+Value game_record(const store::GameRow& g) {
+  Record r;
+  add_text(r, "background", g.background);
+  r.add("developer", Value::number(static_cast<double>(g.developer)));
+  add_text(r, "homepage", g.homepage);
+  add_text(r, "icon", g.icon);
+  r.add("id", Value::number(static_cast<double>(g.id)));
+  r.add("slug", g.slug);
+  if (g.publisher) r.add("publisher", Value::number(static_cast<double>(*g.publisher)));
+  add_text(r, "thumbnail", g.thumbnail);
+  r.add("title", g.title);
+  add_text(r, "description", g.description);
+  r.add("status", g.status);
+  r.add("nsfw", g.nsfw);
+  r.add("created", Date{g.created});
+  add_date(r, "updated", g.updated);
+  r.add("public", g.is_public);
+  return r;
+}
+
 Value chat_event_record(const ChatEvent& e) {
   Record r;
   r.add("type", e.type);

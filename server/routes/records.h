@@ -6,6 +6,7 @@
 
 #include "codec/value.h"
 #include "store/chats.h"
+#include "store/games.h"
 #include "store/groups.h"
 #include "store/notifications.h"
 #include "store/users.h"
@@ -25,6 +26,7 @@ codec::Value message_record(const store::MessageRow& message);
 codec::Value notification_record(const store::NotificationRow& notification);
 codec::Value group_record(const store::GroupRow& group);
 codec::Value group_membership_record(const store::GroupMembershipRow& membership);
+codec::Value game_record(const store::GameRow& game);
 codec::Value id_list(const std::vector<int64_t>& ids);
 
 struct ChatEvent {

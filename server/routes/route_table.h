@@ -37,6 +37,8 @@ void add_auth_routes(RouteTable& table);
 void add_user_routes(RouteTable& table);
 void add_friend_routes(RouteTable& table);
 void add_chat_routes(RouteTable& table);
+void add_chat_search_routes(RouteTable& table);
+void add_suggestion_routes(RouteTable& table);
 void add_group_routes(RouteTable& table);
 void add_notification_routes(RouteTable& table);
 void add_call_routes(RouteTable& table);

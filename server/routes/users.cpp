@@ -11,7 +11,6 @@ namespace kova::routes {
 namespace {
 
 constexpr size_t kMaxUsersPerCall = 1000;
-constexpr int64_t kSuggestions = 10;
 
 const std::regex& slug_pattern() {
   static const std::regex pattern("^[a-z0-9$_]{3,20}$");
@@ -58,11 +57,6 @@ RouteReply get_users(Context& ctx, const RouteCall& call) {
   return {user_list(store::find_users(ctx.db, read_id_list(call.request, kMaxUsersPerCall))), {}};
 }
 
-RouteReply suggest_users(Context& ctx, const RouteCall& call) {
-  const auto prefix = Fields(call.request).text("prefix", 1, 20);
-  return {user_list(store::find_users_by_prefix(ctx.db, prefix, kSuggestions)), {}};
-}
-
 RouteReply am_i_following(Context& ctx, const RouteCall& call) {
   const auto other = existing_user(ctx, read_id(call.request));
   return {store::is_following(ctx.db, call.user(), other.id), {}};
@@ -94,7 +88,6 @@ void add_user_routes(RouteTable& table) {
   table.add("getUser", {get_user, false, std::nullopt});
   table.add("getUserByName", {get_user_by_name, false, std::nullopt});
   table.add("getUsers", {get_users, false, std::nullopt});
-  table.add("suggestUsers", {suggest_users, false, std::nullopt});
   table.add("amIFollowing", {am_i_following, true, std::nullopt});
   table.add("followUser", {follow_user, true, std::nullopt});
   table.add("unfollowUser", {unfollow_user, true, std::nullopt});

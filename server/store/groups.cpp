@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "store/like.h"
+
 namespace kova::store {
 namespace {
 
@@ -70,6 +72,25 @@ std::vector<int64_t> group_member_ids(Database& db, int64_t group) {
   auto q = db.query("SELECT user FROM group_memberships WHERE \"group\" = ?1");
   q.bind(1, group);
   return q.integers();
+}
+
+std::vector<GroupMembershipRow> group_memberships(Database& db, int64_t group, int64_t limit, int64_t offset) {
+  auto q = db.query(
+      "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE \"group\" = ?1"
+      " ORDER BY created, user LIMIT ?2 OFFSET ?3");
+  q.bind(1, group).bind(2, limit).bind(3, offset);
+  return q.rows(read_membership);
+}
+
+std::vector<GroupRow> find_groups_by_prefix(Database& db, std::string_view prefix, std::optional<int64_t> viewer,
+                                            int64_t limit) {
+  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g"
+                    " WHERE (g.lower_slug LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\')"
+                    " AND (g.private = 0 OR EXISTS (SELECT 1 FROM group_memberships v"
+                    " WHERE v.\"group\" = g.id AND v.user = ?2))"
+                    " ORDER BY lower(g.name), g.id LIMIT ?3");
+  q.bind(1, like_prefix(prefix)).bind(2, viewer).bind(3, limit);
+  return q.rows(read_group);
 }
 
 void insert_group(Database& db, const GroupRow& g) {

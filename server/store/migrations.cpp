@@ -166,6 +166,35 @@ CREATE TABLE analytics_events (
   created INTEGER NOT NULL
 );
 )sql",
+    // 5: the games catalogue (games and developers are numbered with plain numbers)
+    R"sql(
+CREATE TABLE developers (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  homepage TEXT NOT NULL,
+  thumbnail TEXT,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE TABLE games (
+  id INTEGER PRIMARY KEY,
+  slug TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  title TEXT NOT NULL,
+  developer INTEGER NOT NULL REFERENCES developers(id),
+  publisher INTEGER,
+  description TEXT,
+  homepage TEXT,
+  icon TEXT,
+  thumbnail TEXT,
+  background TEXT,
+  status TEXT NOT NULL CHECK (status IN ('ga', 'wip', 'maintenance', 'ea', 'planned')),
+  nsfw INTEGER NOT NULL DEFAULT 0,
+  public INTEGER NOT NULL DEFAULT 1,
+  internal INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+)sql",
 };
 
 int64_t schema_version(Database& db) {

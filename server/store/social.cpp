@@ -25,6 +25,12 @@ std::vector<int64_t> followees_of(Database& db, int64_t user) {
   return q.integers();
 }
 
+std::vector<int64_t> followers_of(Database& db, int64_t user) {
+  auto q = db.query("SELECT follower FROM follows WHERE followee = ?1 ORDER BY created");
+  q.bind(1, user);
+  return q.integers();
+}
+
 std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b) {
   auto q = db.query(
       "SELECT id, requester, addressee, accepted FROM friendships WHERE pair_low = min(?1, ?2) AND pair_high = "

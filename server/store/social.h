@@ -15,6 +15,7 @@ bool insert_follow(Database& db, int64_t follower, int64_t followee, int64_t now
 // False when there was no such follow.
 bool delete_follow(Database& db, int64_t follower, int64_t followee);
 std::vector<int64_t> followees_of(Database& db, int64_t user);
+std::vector<int64_t> followers_of(Database& db, int64_t user);
 
 // One row per pair of users: pending while accepted is empty.
 struct FriendshipRow {

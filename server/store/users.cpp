@@ -1,5 +1,6 @@
 #include "store/users.h"
 
+#include "store/like.h"
 
 namespace kova::store {
 namespace {
@@ -36,16 +37,6 @@ UserRow read_user(const Query& q) {
 std::optional<UserRow> first_user(Query q) {
   if (!q.step()) return std::nullopt;
   return read_user(q);
-}
-
-// LIKE treats "%" and "_" as wildcards; a prefix typed by a person matches them literally.
-std::string like_prefix(std::string_view prefix) {
-  std::string out;
-  for (char c : prefix) {
-    if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out + '%';
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(Dispatch, EveryCatalogueRouteIsServedOrNotImplemented) {
     }
   }
   // The two implemented streams answer over WebSockets only.
-  EXPECT_EQ(implemented, 37u);
+  EXPECT_EQ(implemented, 42u);
 }
 
 TEST_F(Dispatch, AnswersBeforeTheRoute) {
