@@ -593,7 +593,18 @@ const definitions = {
     request: field('groupId', bigint()),
     response: object({ chats: list(ChatSchema), canManage: boolean() }, ['chats', 'canManage']),
   },
-  listGroupMembers: { category: 'Groups', request: loose(), response: loose() },
+  listGroupMembers: {
+    category: 'Groups',
+    title: 'List Group Members',
+    throws: std404,
+    request: object(
+      { groupId: bigint(), limit: integer({ minimum: 1, maximum: 200, default: 100 }), offset: integer({ minimum: 0 }) },
+      ['groupId'],
+    ),
+    response: object({ members: list(GroupMembershipSchema), users: users() }, ['members', 'users']),
+    description:
+      'Members in the order they joined, with their User records. A private group answers 404 to non-members.',
+  },
   listGroupMembershipVectors: { category: 'Groups', request: loose(), response: loose() },
   listGroupRoles: { category: 'Groups', request: loose(), response: loose() },
   listGroups: { category: 'Groups', request: loose(), response: loose() },
@@ -691,7 +702,17 @@ const definitions = {
   getVideos: { category: 'Media', ...noSession, request: loose(), response: list(FileSchema) },
 
   // ---- Messaging ----
-  createChat: { category: 'Messaging', method: 'POST', request: loose(), response: ChatSchema },
+  createChat: {
+    category: 'Messaging',
+    method: 'POST',
+    title: 'Create Chat',
+    throws: [400, 401, 403, 404, 500],
+    request: oneOf(user(), object({ user: bigint({ description: 'the other user' }) }, ['user'])),
+    response: ChatSchema,
+    description:
+      'The direct chat with another user: started now, or the one that exists. 403 (with the reason as status text) ' +
+      "when the other user's direct-message preference refuses a new chat from the caller.",
+  },
   deleteChatMessage: {
     category: 'Messaging',
     title: 'Delete Chat Message',
@@ -707,7 +728,20 @@ const definitions = {
     response: MessageSchema,
     description: 'Only the author may edit.',
   },
-  listChatCandidates: { category: 'Messaging', request: loose(), response: list(ChatCandidateSchema) },
+  listChatCandidates: {
+    category: 'Messaging',
+    title: 'List Chat Candidates',
+    throws: std,
+    request: object({
+      query: string({ minLength: 1, maxLength: 20, description: 'only user names starting with it, in either case' }),
+      limit: integer({ minimum: 1, maximum: 50, default: 20 }),
+    }),
+    response: list(ChatCandidateSchema),
+    description:
+      'People the caller can start a direct chat with: friends ("friend"), then people the caller follows or who ' +
+      'follow the caller ("interaction"), each by user name; with a query, then anyone else whose name matches ' +
+      '("search"). Never the caller; people whose direct-message preference refuses the caller only when a chat exists.',
+  },
   listChatMessages: {
     category: 'Messaging',
     title: 'List Chat Messages',
@@ -740,7 +774,24 @@ const definitions = {
     request: object({ chat: bigint(), messageId: bigint() }, ['chat', 'messageId']),
     description: 'Marks the chat read up to that message and updates the read receipts.',
   },
-  searchChatMessages: { category: 'Messaging', request: loose(), response: loose() },
+  searchChatMessages: {
+    category: 'Messaging',
+    title: 'Search Chat Messages',
+    throws: [400, 401, 403, 404, 500],
+    request: object(
+      {
+        query: string({ minLength: 1, maxLength: 100, description: 'text contained in the message as it reads, in either case' }),
+        chat: bigint({ description: 'only this chat' }),
+        before: bigint({ description: 'only messages older than this one' }),
+        limit: integer({ minimum: 1, maximum: 50, default: 20 }),
+      },
+      ['query'],
+    ),
+    response: object({ messages: list(MessageSchema), hasMore: boolean() }, ['messages', 'hasMore']),
+    description:
+      'Messages of the chats the caller reads (direct chats, chats of a few, channels of their groups), newest first; ' +
+      'deleted ones never. Markup is not matched, only its text.',
+  },
   sendChatMessage: {
     category: 'Messaging',
     title: 'Send Chat Message',
