@@ -15,7 +15,7 @@ describe('chats in Chromium', { skip: skipReason }, () => {
   before(async () => {
     service = await startService({ ui: buildUi() });
     browser = await launchChromium();
-    for (const name of ['nova', 'pixel', 'juno']) sessions[name] = await service.signIn(`${name}@demo.test`);
+    for (const name of ['nova', 'pixel', 'juno', 'sable']) sessions[name] = await service.signIn(`${name}@demo.test`);
   });
 
   after(async () => {
@@ -118,22 +118,43 @@ describe('chats in Chromium', { skip: skipReason }, () => {
     await nova.context().close();
   });
 
-  it('pages back through 120 messages in three pages', async () => {
-    const chat = await service.call(sessions.juno, 'createChat', { user: await idOf('nova') });
-    for (let index = 1; index <= 120; index++) {
-      await service.call(sessions.juno, 'sendChatMessage', { chat: chat.id, content: `<p>count ${index}</p>` });
+  it('names every author of a group channel', async () => {
+    const { groups } = await service.call(sessions.nova, 'listGroupsImIn');
+    let found;
+    for (const group of groups) {
+      const { chats } = await service.call(sessions.nova, 'listGroupChats', { groupId: group.id });
+      const general = chats.find((chat) => chat.name === 'general');
+      if (general) found = { group, general };
+      if (found) break;
     }
-    const nova = await pageOf('nova', `/messages/${chat.id}`);
-    await row(nova, 'count 120').waitFor();
-    assert.equal(await rows(nova).count(), 50);
-    const older = nova.getByRole('button', { name: 'Load older messages' });
-    await older.click();
-    await waitFor(async () => (await rows(nova).count()) === 100, '100 messages');
-    await older.click();
-    await waitFor(async () => (await rows(nova).count()) === 120, '120 messages');
-    await older.waitFor({ state: 'detached' });
-    assert.equal(await rows(nova).first().locator('.content').textContent(), 'count 1');
+    assert.ok(found, 'a demo group of nova has a "general" channel');
+    const nova = await pageOf('nova', `/g/${found.group.slug || found.group.id}/chat/${found.general.id}`);
+    await nova.locator('.ProseMirror').waitFor();
+    await rows(nova).first().waitFor();
+    await waitFor(async () => !(await rows(nova).locator('.author').allTextContents()).includes('Unknown'), 'every author named');
+    const authors = new Set(await rows(nova).locator('.author').allTextContents());
+    assert.ok(authors.size > 1, `several authors: ${[...authors]}`);
     await nova.context().close();
+  });
+
+  it('pages back through 120 messages in three pages', async () => {
+    const chat = await service.call(sessions.sable, 'createChat', { user: await idOf('juno') });
+    const before = await service.call(sessions.sable, 'listChatMessages', { chat: chat.id, limit: 1 });
+    assert.equal(before.messages.length, 0, 'sable and juno have not written to each other in the demo data');
+    for (let index = 1; index <= 120; index++) {
+      await service.call(sessions.sable, 'sendChatMessage', { chat: chat.id, content: `<p>count ${index}</p>` });
+    }
+    const juno = await pageOf('juno', `/messages/${chat.id}`);
+    await row(juno, 'count 120').waitFor();
+    assert.equal(await rows(juno).count(), 50);
+    const older = juno.getByRole('button', { name: 'Load older messages' });
+    await older.click();
+    await waitFor(async () => (await rows(juno).count()) === 100, '100 messages');
+    await older.click();
+    await waitFor(async () => (await rows(juno).count()) === 120, '120 messages');
+    await older.waitFor({ state: 'detached' });
+    assert.equal(await rows(juno).first().locator('.content').textContent(), 'count 1');
+    await juno.context().close();
   });
 
   it('shows what was sent while its stream was down once the service is back, once', async () => {
