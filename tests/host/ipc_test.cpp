@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "fake_shell.h"
 #include "shell/core_operations.h"
 
@@ -84,6 +86,32 @@ TEST_F(RouterFixture, WindowQueriesAnswerForTheCaller) {
   EXPECT_EQ(*call("main", R"({"cmd": "plugin:window|is_maximized"})"), false);
   EXPECT_TRUE(call("main", R"({"cmd": "plugin:window|maximize"})").ok());
   EXPECT_EQ(*call("main", R"({"cmd": "plugin:window|is_maximized"})"), true);
+}
+
+TEST(Permissions, ALabelEndingInAStarCoversTheLabelsThatBeginWithIt) {
+  Permissions permissions;
+  permissions.grant("chat-*", {"http:fetch", "event:listen"});
+  permissions.grant("chat-7", {"opener:open_url"});
+  permissions.grant("main", {"window:*"});
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"chat-42", "http:fetch", true},
+      {"chat-1234567890123456789", "event:listen", true},
+      {"chat-42", "http:fetch_send", false},     // only what the pattern grants
+      {"chat-42", "window:close", false},
+      {"chat-", "http:fetch", false},            // the pattern needs something after its prefix
+      {"chat", "http:fetch", false},
+      {"chatroom-1", "http:fetch", false},
+      {"x-chat-42", "http:fetch", false},
+      {"chat-7", "opener:open_url", true},       // an exact grant and the pattern's add up
+      {"chat-7", "http:fetch", true},
+      {"chat-42", "opener:open_url", false},
+      {"main", "window:hide", true},
+      {"main2", "window:hide", false},           // a label without a star is exact
+      {"main", "http:fetch", false},
+  };
+  for (const auto& [label, permission, allowed] : cases) {
+    EXPECT_EQ(permissions.allows(label, permission), allowed) << label << " " << permission;
+  }
 }
 
 TEST(ChannelId, ReadsOnlyWellFormedChannelReferences) {
