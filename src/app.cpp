@@ -15,9 +15,10 @@
 namespace kova {
 namespace {
 
-// Closing a window only hides it; the tray's quit item is the way out.
+// Closing a window only hides it; the tray's quit item is the way out. A
+// pop-out chat window is the exception: it closes for good.
 bool on_window_event(shell::Shell& shell, std::string_view label, shell::WindowEvent event) {
-  if (event != shell::WindowEvent::close_requested) return false;
+  if (event != shell::WindowEvent::close_requested || is_chat_window(label)) return false;
   (void)shell.hide_window(label);
   return true;
 }

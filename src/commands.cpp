@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -121,7 +124,82 @@ Result<json> open_chat(Shell& shell, const Args& args) {
   return null_or(shell.emit("deep-link", json(std::string(kAppLinkBase) + *path).dump()));
 }
 
+constexpr int kChatWindowWidth = 400;
+constexpr int kChatWindowHeight = 600;
+constexpr std::string_view kLargestId = "9223372036854775807";
+
+// What is wrong with a chat id as the page writes it (a positive 64-bit id in
+// decimal, without leading zeros, so one chat has one label), or nothing.
+std::optional<std::string> chat_id_problem(std::string_view id) {
+  const bool digits = !id.empty() && id.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits) return "expected a chat id in decimal digits";
+  if (id.front() == '0') return "expected a positive id without leading zeros";
+  if (id.size() > kLargestId.size() || (id.size() == kLargestId.size() && id > kLargestId)) {
+    return "expected a 64-bit id";
+  }
+  return std::nullopt;
+}
+
+shell::WindowConfig chat_window_config(Shell& shell, const std::string& chat_id) {
+  shell::WindowConfig w;
+  w.label = kChatWindowPrefix + chat_id;
+  w.page = "chat/" + chat_id;  // not in the asset table: the main page answers, on this path
+  w.title = kProductName;
+  w.width = kChatWindowWidth;
+  w.height = kChatWindowHeight;
+  w.automatable = true;
+  if (auto main = shell.window_placement(kMainWindow)) {
+    const auto [x, y] = chat_window_position(*main, shell.primary_monitor());
+    w.x = x;
+    w.y = y;
+  }
+  return w;
+}
+
+// "Pop out chat": the chat alone in a small window beside the main one, or
+// that window brought forward when the chat is already popped out.
+Result<json> open_chat_window(Shell& shell, const Args& args) {
+  auto chat_id = args.string("chatId");
+  if (!chat_id) return fail(chat_id.error());
+  if (auto problem = chat_id_problem(*chat_id)) return fail(args.invalid("chatId", *problem).text);
+  const std::string label = kChatWindowPrefix + *chat_id;
+  if (!shell.has_window(label)) {
+    Status created = shell.create_window(chat_window_config(shell, *chat_id));
+    // a second click can race the first; whichever created it, show that one
+    if (created || !shell.has_window(label)) return null_or(created);
+  }
+  shell::show_and_focus(shell, label);
+  return json(nullptr);
+}
+
+double usable_scale(double scale) { return std::isfinite(scale) && scale > 0 ? scale : 1.0; }
+
+long long logical(long long physical, double scale) { return static_cast<long long>(static_cast<double>(physical) / scale); }
+
+long long keep_within(long long value, long long screen, long long size) {
+  return std::clamp(value, 0LL, std::max(0LL, screen - size));
+}
+
 }  // namespace
+
+bool is_chat_window(std::string_view label) {
+  return label.size() > std::string_view(kChatWindowPrefix).size() && label.starts_with(kChatWindowPrefix);
+}
+
+std::pair<int, int> chat_window_position(const shell::WindowPlacement& main, const std::optional<shell::Monitor>& monitor) {
+  const double scale = usable_scale(monitor ? monitor->scale : 1.0);
+  long long x = logical(main.x, scale) + logical(main.width, scale) - kChatWindowWidth - 20;
+  long long y = logical(main.y, scale) + 100;
+  if (monitor) {
+    x = keep_within(x, logical(monitor->width, scale), kChatWindowWidth);
+    y = keep_within(y, logical(monitor->height, scale), kChatWindowHeight);
+  }
+  // only far-off placements with no monitor to keep them on can leave the int range
+  const auto to_int = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  return {to_int(x), to_int(y)};
+}
 
 std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServices& host) {
   return {
@@ -140,6 +218,7 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
        }},
       {"hide_toast_overlay", [&host](Shell& shell, const Args&) { return null_or(host.overlay.hide(shell)); }},
       {"open_chat", [](Shell& shell, const Args& args) { return open_chat(shell, args); }},
+      {"open_chat_window", [](Shell& shell, const Args& args) { return open_chat_window(shell, args); }},
   };
 }
 

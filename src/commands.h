@@ -1,8 +1,11 @@
 #pragma once
 // The host commands pages may call; no permission set governs them. Besides
 // the eight of the interface, open_chat lets a click on an overlay toast bring
-// the main window forward on an application path the page built (its chat).
+// the main window forward on an application path the page built (its chat),
+// and open_chat_window pops a chat out into a small window of its own.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,5 +25,13 @@ struct HostServices {
 
 // Each command decodes all its arguments before it does anything.
 std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServices& services);
+
+// Pop-out chat windows ("chat-<id>") close for good; every other window only hides.
+bool is_chat_window(std::string_view label);
+
+// Logical (x, y) of a pop-out chat window: its right edge 20 px in from the
+// main window's right edge, 100 px below the main window's top, and kept on
+// the monitor when one is known. The placement is in physical pixels.
+std::pair<int, int> chat_window_position(const shell::WindowPlacement& main, const std::optional<shell::Monitor>& monitor);
 
 }  // namespace kova

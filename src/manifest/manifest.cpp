@@ -71,12 +71,18 @@ shell::Manifest build() {
 }  // namespace
 
 // The overlay's page only subscribes to its toasts; host commands need no permission.
+// A pop-out chat's page reaches the service through the HTTP bridge, opens
+// links with the system's handler and subscribes to events like every page of
+// the interface; its window is decorated, so it needs no window operations.
 const PermissionGrants& permission_grants() {
   static const PermissionGrants grants{
       {kMainWindow,
        {"window:*", "event:*", "http:*", "fs:*", "store:*", "notification:*", "opener:*", "dialog:*", "deep-link:*",
         "window-state:*"}},
       {kOverlayWindow, {"event:listen", "event:unlisten"}},
+      {std::string(kChatWindowPrefix) + "*",
+       {"http:fetch", "http:fetch_send", "http:fetch_read_body", "http:fetch_cancel", "opener:open_url", "event:listen",
+        "event:unlisten"}},
   };
   return grants;
 }
@@ -92,6 +98,7 @@ shell::WindowConfig main_window_config() {
   w.min_height = 600;
   w.decorations = false;
   w.transparent = true;
+  w.automatable = true;
   return w;
 }
 

@@ -10,13 +10,16 @@ namespace kova {
 inline constexpr const char* kProductName = "KOVA";
 inline constexpr const char* kMainWindow = "main";
 inline constexpr const char* kOverlayWindow = "toast-overlay";
+// Pop-out chat windows are labelled "chat-<chat id>".
+inline constexpr const char* kChatWindowPrefix = "chat-";
 
 // The product's manifest: identity, main window, content security policy,
 // permission sets, HTTP destinations, deep-link scheme, icon and asset table.
 const shell::Manifest& product_manifest();
 
 // The permissions granted to each window label ("<plugin>:<op>" or "<plugin>:*"),
-// as the manifest's permission sets hold them.
+// as the manifest's permission sets hold them; a label ending in "*" covers
+// every label that begins with the text before it ("chat-*").
 using PermissionGrants = std::map<std::string, std::set<std::string, std::less<>>, std::less<>>;
 const PermissionGrants& permission_grants();
 

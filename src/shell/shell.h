@@ -32,6 +32,8 @@ struct WindowConfig {
   bool focused = true;
   bool visible = true;
   bool skip_taskbar = false;
+  // When the program allows automation, WebDriver sessions can drive its page.
+  bool automatable = false;
 };
 
 struct Monitor {

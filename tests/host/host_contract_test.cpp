@@ -165,7 +165,7 @@ TEST_F(HostContract, EveryDeclaredArgumentIsCheckedByNameBeforeTheCommandRuns) {
   }
   EXPECT_TRUE(shell_.events.empty());  // nothing ran
   EXPECT_TRUE(shell_.notifications.empty());
-  EXPECT_FALSE(shell_.has_window(kOverlayWindow));
+  EXPECT_EQ(shell_.window_labels(), std::vector<std::string>{kMainWindow});  // no overlay, no pop-out
   EXPECT_FALSE(std::filesystem::exists(session_path()));
 }
 
@@ -234,6 +234,45 @@ TEST_F(HostContract, OpenChatAcceptsExactlyTheDeclaredApplicationPaths) {
   }
 }
 
+// The declared pattern cannot say "at most 2^63 - 1"; the host also refuses the larger 19-digit ids.
+TEST_F(HostContract, OpenChatWindowAcceptsExactlyTheDeclaredChatIds) {
+  const json& rule = declared_command("open_chat_window").at("args").at(0);
+  struct Case {
+    std::string id;
+    bool declared;
+    bool host;
+  };
+  const Case cases[] = {
+      {"1", true, true},
+      {"1234567890123456789", true, true},
+      {"9223372036854775807", true, true},
+      {"9223372036854775808", true, false},
+      {"9999999999999999999", true, false},
+      {"18446744073709551616", false, false},
+      {"", false, false},
+      {"0", false, false},
+      {"007", false, false},
+      {"abc", false, false},
+      {"12a", false, false},
+      {"-5", false, false},
+      {"+5", false, false},
+      {" 5", false, false},
+      {"5 ", false, false},
+      {"1.0", false, false},
+      {"1e3", false, false},
+      {"5/../../x", false, false},
+      {"\xd9\xa1", false, false},  // an Arabic-Indic one
+  };
+  for (const auto& [id, declared, host] : cases) {
+    EXPECT_EQ(matches(id, rule), declared) << "declared rule: " << json(id);
+    auto result = call("open_chat_window", {{"chatId", id}});
+    EXPECT_EQ(result.ok(), host) << "host: " << json(id);
+    if (!result.ok()) {
+      EXPECT_NE(result.error().find("`chatId`"), std::string::npos) << result.error();
+    }
+  }
+}
+
 TEST_F(HostContract, PermissionSetsAreTheManifests) {
   PermissionGrants declared;
   for (const auto& [label, granted] : contract().at("permissions").items()) {
@@ -242,8 +281,10 @@ TEST_F(HostContract, PermissionSetsAreTheManifests) {
   EXPECT_EQ(permission_grants(), declared);
   const auto& permissions = product_manifest().permissions;
   for (const auto& [label, granted] : declared) {
+    // a label ending in "*" stands for the windows whose labels begin with the rest
+    const std::string window = label.ends_with('*') ? label.substr(0, label.size() - 1) + "1234567890123456789" : label;
     for (const auto& permission : granted) {
-      EXPECT_TRUE(permissions.allows(label, permission)) << label << " " << permission;
+      EXPECT_TRUE(permissions.allows(window, permission)) << window << " " << permission;
       EXPECT_FALSE(permissions.allows("another-window", permission)) << permission;
     }
   }

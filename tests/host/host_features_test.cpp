@@ -1,15 +1,17 @@
 // The host's own logic against the in-memory shell (the command catalogue
 // itself is checked against the declared contract in host_contract_test.cpp):
 // the session file, the tray and its badge, the toast overlay, second
-// launches and the toggle shortcut.
+// launches, pop-out chat windows and the toggle shortcut.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -250,6 +252,67 @@ TEST_F(Host, OpenChatBringsTheMainWindowToAnApplicationPath) {
 
   shell_.windows.clear();
   EXPECT_EQ(call("open_chat", {{"path", "/hot"}}).error(), "Window not found");
+}
+
+TEST(ChatWindowPlacement, BesideTheMainWindowsRightEdgeAndOnTheMonitor) {
+  using shell::Monitor;
+  using shell::WindowPlacement;
+  const auto at = [](std::int32_t x, std::int32_t y, std::uint32_t width) {
+    WindowPlacement p;
+    p.x = x;
+    p.y = y;
+    p.width = width;
+    p.height = 800;
+    return p;
+  };
+  const std::optional<Monitor> full_hd = Monitor{1920, 1080, 1.0};
+  const std::tuple<WindowPlacement, std::optional<Monitor>, std::pair<int, int>> cases[] = {
+      {at(100, 50, 1280), full_hd, {960, 150}},  // 100 + 1280 - 400 - 20, 50 + 100
+      {at(1000, 50, 1280), full_hd, {1520, 150}},  // past the right edge: flush with it
+      {at(-900, -500, 1280), full_hd, {0, 0}},  // above and left of the screen
+      {at(100, 900, 1280), full_hd, {960, 480}},  // past the bottom edge
+      {at(200, 100, 2560), Monitor{3840, 2160, 2.0}, {960, 150}},  // physical in, logical out
+      {at(0, 0, 300), Monitor{300, 400, 1.0}, {0, 0}},  // a monitor smaller than the window
+      {at(100, 50, 1280), Monitor{1920, 1080, std::nan("")}, {960, 150}},  // a nonsense scale counts as 1
+      {at(0, 0, 0), std::nullopt, {-420, 100}},  // nothing to keep it on
+      {at(std::numeric_limits<std::int32_t>::max(), 0, std::numeric_limits<std::uint32_t>::max()), std::nullopt,
+       {std::numeric_limits<int>::max(), 100}},
+  };
+  for (const auto& [main, monitor, expected] : cases) {
+    EXPECT_EQ(chat_window_position(main, monitor), expected) << main.x << "," << main.y << " " << main.width;
+  }
+}
+
+// Which chat ids pass is checked against the declared rule in host_contract_test.cpp.
+TEST_F(Host, ChatWindowOpensOncePerChatAndComesForwardAfterwards) {
+  ASSERT_TRUE(call("open_chat_window", {{"chatId", "1234567890123456789"}}).ok());
+  const auto& chat = shell_.windows.at("chat-1234567890123456789");
+  EXPECT_EQ(chat.config.page, "chat/1234567890123456789");
+  EXPECT_EQ(chat.config.title, "KOVA");
+  EXPECT_EQ(std::make_pair(chat.config.width, chat.config.height), std::make_pair(400.0, 600.0));
+  EXPECT_TRUE(chat.config.decorations);
+  EXPECT_TRUE(chat.config.resizable);
+  EXPECT_FALSE(chat.config.transparent);
+  EXPECT_FALSE(chat.config.skip_taskbar);
+  EXPECT_TRUE(chat.visible);
+  EXPECT_TRUE(chat.focused);
+  // the in-memory main window sits at 0,0 with no size: the pop-out keeps to the screen
+  EXPECT_EQ(chat.config.x, 0);
+  EXPECT_EQ(chat.config.y, 100);
+
+  shell_.hide_window("chat-1234567890123456789");
+  ASSERT_TRUE(call("open_chat_window", {{"chatId", "1234567890123456789"}}).ok());
+  EXPECT_TRUE(shell_.windows.at("chat-1234567890123456789").visible);
+  EXPECT_TRUE(shell_.windows.at("chat-1234567890123456789").focused);
+  ASSERT_TRUE(call("open_chat_window", {{"chatId", "7"}}).ok());
+  EXPECT_EQ(shell_.window_labels(), (std::vector<std::string>{"chat-1234567890123456789", "chat-7", "main"}));
+}
+
+TEST(ChatWindows, OnlyPopOutChatLabelsCloseForGood) {
+  for (const auto& [label, pop_out] : {std::pair{"chat-42", true}, {"chat-", false}, {"chat", false},
+                                       {"main", false}, {"toast-overlay", false}, {"chatroom", false}}) {
+    EXPECT_EQ(is_chat_window(label), pop_out) << label;
+  }
 }
 
 TEST_F(Host, ShortcutTogglesOnPressOnly) {

@@ -44,7 +44,7 @@ TEST(DataProtection, SealsWithAPrivateKeyFileWhenNoKeyringRuns) {
   fs::remove_all(folder);
 }
 
-TEST(ManifestPermissions, TheOverlayMayOnlySubscribe) {
+TEST(ManifestPermissions, TheOverlayMaySubscribeAndAPopOutChatMayAlsoReachTheService) {
   const auto& permissions = product_manifest().permissions;
   const std::tuple<const char*, const char*, bool> cases[] = {
       {"main", "event:listen", true},          {"main", "http:fetch", true},
@@ -52,6 +52,11 @@ TEST(ManifestPermissions, TheOverlayMayOnlySubscribe) {
       {"toast-overlay", "event:listen", true}, {"toast-overlay", "event:unlisten", true},
       {"toast-overlay", "event:emit", false},  {"toast-overlay", "window:hide", false},
       {"toast-overlay", "http:fetch", false},  {"other", "event:listen", false},
+      {"chat-42", "http:fetch", true},         {"chat-42", "http:fetch_read_body", true},
+      {"chat-42", "opener:open_url", true},    {"chat-42", "event:listen", true},
+      {"chat-42", "event:emit", false},        {"chat-42", "window:hide", false},
+      {"chat-42", "store:set", false},         {"chat-42", "fs:read_file", false},
+      {"chat-42", "notification:notify", false}, {"chat-", "http:fetch", false},
   };
   for (const auto& [label, permission, allowed] : cases) {
     EXPECT_EQ(permissions.allows(label, permission), allowed) << label << " " << permission;

@@ -78,11 +78,20 @@ export function matchesDeclared(value: unknown, spec: ValueSpec): boolean {
   return spec.type.some((type) => typeMatches(value, type, spec));
 }
 
-/** Whether a window's declared permission set allows "<plugin>:<op>", itself or through "<plugin>:*". */
+/** Whether a declared set's label covers a window: itself, or by a label ending in "*" that it begins with. */
+function labelCovers(declared: string, label: string): boolean {
+  if (!declared.endsWith('*')) return declared === label;
+  const prefix = declared.slice(0, -1);
+  return label.length > prefix.length && label.startsWith(prefix);
+}
+
+/** Whether a window's declared permission sets allow "<plugin>:<op>", itself or through "<plugin>:*". */
 export function declaredAllows(label: string, permission: string): boolean {
-  const granted = hostContract.permissions[label] ?? [];
   const plugin = permission.slice(0, permission.indexOf(':'));
-  return granted.includes(permission) || granted.includes(`${plugin}:*`);
+  return Object.entries(hostContract.permissions).some(
+    ([declared, granted]) =>
+      labelCovers(declared, label) && (granted.includes(permission) || granted.includes(`${plugin}:*`)),
+  );
 }
 
 /**

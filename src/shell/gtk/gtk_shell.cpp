@@ -195,7 +195,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "kova", nullptr);
 
     w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,
-                                           "is-controlled-by-automation", automation_ && config.label == "main", nullptr));
+                                           "is-controlled-by-automation", automation_ && config.automatable, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(w->view);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -344,6 +344,9 @@ void GtkShell::on_close_request(const std::string& label) {
   gtk_widget_destroy(it->second->window);
   if (it->second->script_context != nullptr) g_object_unref(it->second->script_context);
   windows_.erase(it);
+  // a window made again under this label starts with a page that has not subscribed yet
+  std::lock_guard lock(subscriptions_mutex_);
+  subscriptions_.erase(label);
 }
 
 std::optional<Monitor> GtkShell::primary_monitor() {
