@@ -1,27 +1,39 @@
 import { describe, expect, it } from 'vitest';
 import { callProblems, declaredAllows, declaredEvent, hostContract } from '../../../tests/vectors/hostContract';
+import { openLink } from '../../kit/openLink';
 import { createHostAdapter } from './hostAdapter';
-import type { HostEvent, KovaHost } from './kovaHost';
+import { hostFetch } from './hostFetch';
+import type { HostChannel, HostEvent, KovaHost } from './kovaHost';
 import type { NativeAdapter } from './nativeAdapter';
 
-function recordingHost(answers: Record<string, unknown> = {}) {
+/** A host that records every call; subscribing records the operation the page API sends for it. */
+function recordingHost(answers: Record<string, unknown> = {}, label = 'main') {
   const calls: [string, Record<string, unknown> | undefined][] = [];
   const listeners: Record<string, (event: HostEvent<unknown>) => void> = {};
   const host: KovaHost = {
-    label: 'main',
+    label,
     invoke: async <T>(command: string, args?: Record<string, unknown>) => {
       calls.push([command, args]);
       if (answers[command] instanceof Error) throw answers[command];
-      return answers[command] as T;
+      return (typeof answers[command] === 'function' ? (answers[command] as (a: unknown) => unknown)(args) : answers[command]) as T;
     },
     listen: async <T>(event: string, handler: (event: HostEvent<T>) => void) => {
+      calls.push(['plugin:event|listen', { event }]);
       listeners[event] = handler as (event: HostEvent<unknown>) => void;
       return () => delete listeners[event];
     },
-    Channel: class {} as never,
+    Channel: class {
+      readonly id = 1;
+      constructor(public onmessage: (message: Uint8Array) => void) {}
+    },
   };
   return { host, calls, listeners };
 }
+
+/** The "<plugin>:<op>" permissions the recorded operations need. */
+const permissionsOf = (calls: [string, unknown][]) =>
+  calls.map(([name]) => name).filter((name) => name.startsWith('plugin:'))
+    .map((name) => name.slice('plugin:'.length).replace('|', ':'));
 
 const toast = { id: '5-9', senderName: 'nova', senderAvatar: null, content: 'hi', chatId: '5' };
 
@@ -41,6 +53,7 @@ const operations: Operation[] = [
   ['unmaximizeWindow', (a) => a.unmaximizeWindow(), 'plugin:window|unmaximize', undefined],
   ['closeWindow', (a) => a.closeWindow(), 'plugin:window|close', undefined],
   ['startDrag', (a) => a.startDrag(), 'plugin:window|start_dragging', undefined],
+  ['openChatWindow', (a) => a.openChatWindow('1234567890123456789'), 'open_chat_window', { chatId: '1234567890123456789' }],
   ['getSession', (a) => a.getSession(), 'get_session', undefined],
   ['isMaximized', (a) => a.isMaximized(), 'plugin:window|is_maximized', undefined],
 ];
@@ -101,9 +114,36 @@ describe('the host adapter against the declared host contract', () => {
     const { host, calls } = recordingHost();
     const adapter = createHostAdapter(host);
     for (const [, operation] of operations) await operation(adapter);
-    const permissions = calls.map(([name]) => name).filter((name) => name.startsWith('plugin:'))
-      .map((name) => name.slice('plugin:'.length).replace('|', ':'));
+    await adapter.onDeepLink(() => {});
+    const permissions = permissionsOf(calls);
     expect(permissions.length).toBeGreaterThan(0);
     expect(permissions.filter((permission) => !declaredAllows('main', permission))).toEqual([]);
+  });
+
+  it('lets a pop-out chat window do what its page asks of the host', async () => {
+    const label = 'chat-1234567890123456789';
+    const { host, calls } = recordingHost(
+      {
+        'plugin:http|fetch': 7,
+        'plugin:http|fetch_send': { status: 200, statusText: 'OK', url: 'https://127.0.0.1:8443/list-chats', headers: [], rid: 9 },
+        'plugin:http|fetch_read_body': (args: { streamChannel: HostChannel }) => args.streamChannel.onmessage(new Uint8Array([1])),
+      },
+      label,
+    );
+    window.__KOVA__ = host;
+    try {
+      // the service client's requests, a link in a message, and the page's deep-link subscription
+      const cancel = new AbortController();
+      const response = await hostFetch('https://127.0.0.1:8443/list-chats', { method: 'POST', body: 'x', signal: cancel.signal });
+      await response.arrayBuffer();
+      cancel.abort();
+      openLink('https://example.com/');
+      await createHostAdapter(host).onDeepLink(() => {});
+    } finally {
+      delete window.__KOVA__;
+    }
+    const permissions = permissionsOf(calls);
+    expect(new Set(permissions).size).toBeGreaterThanOrEqual(6);
+    expect(permissions.filter((permission) => !declaredAllows(label, permission))).toEqual([]);
   });
 });

@@ -34,6 +34,7 @@ export function createHostAdapter(host: KovaHost): NativeAdapter {
     isMaximized: async () => (await host.invoke<boolean>('plugin:window|is_maximized')) === true,
     closeWindow: () => windowOperation('close'),
     startDrag: () => windowOperation('start_dragging'),
+    openChatWindow: (chatId) => command('open_chat_window', { chatId }),
     onDeepLink: (handler) => host.listen<string>('deep-link', (event) => handler(event.payload)),
   };
 }

@@ -25,5 +25,7 @@ export interface NativeAdapter {
   isMaximized(): Promise<boolean>;
   closeWindow(): Promise<void>;
   startDrag(): Promise<void>;
+  /** Shows a chat alone in a small window of its own; its id in decimal. */
+  openChatWindow(chatId: string): Promise<void>;
   onDeepLink(handler: (url: string) => void): Promise<() => void>;
 }
