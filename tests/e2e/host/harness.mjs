@@ -40,9 +40,18 @@ export async function windowState(id) {
 }
 
 // Visible top-level windows whose title is exactly `title`.
-export async function visibleWindows(title) {
+export function visibleWindows(title) {
+  return searchWindows(['--onlyvisible', '--name', `^${title}$`]);
+}
+
+// Top-level windows whose title is exactly `title`, shown or hidden.
+export function windowsTitled(title) {
+  return searchWindows(['--name', `^${title}$`]);
+}
+
+async function searchWindows(query) {
   try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+    const { stdout } = await run('xdotool', ['search', ...query]);
     return stdout.split('\n').filter(Boolean);
   } catch {
     return [];  // xdotool exits 1 when nothing matches
@@ -126,6 +135,31 @@ export class HostSession {
     return Buffer.from(await get(`${this.url}/screenshot`), 'base64');
   }
 
+  // Types into the first element matching `selector`, as a person would ("\uE007" is Enter).
+  async type(selector, text) {
+    const found = await post(`${this.url}/element`, { using: 'css selector', value: selector });
+    const [element] = Object.values(found);
+    await post(`${this.url}/element/${element}/value`, { text });
+  }
+
+  // The pages the session can drive, one handle each.
+  windowHandles() {
+    return get(`${this.url}/window/handles`);
+  }
+
+  windowHandle() {
+    return get(`${this.url}/window`);
+  }
+
+  switchToWindow(handle) {
+    return post(`${this.url}/window`, { handle });
+  }
+
+  // Closes the page being driven as the person's close gesture would; answers the handles left.
+  async closeWindow() {
+    return answer(await fetch(`${this.url}/window`, { method: 'DELETE' }));
+  }
+
   // Ends the session and waits until the program is gone, so the next test starts clean.
   async close() {
     await fetch(this.url, { method: 'DELETE' }).catch(() => {});
@@ -133,6 +167,57 @@ export class HostSession {
     await run('pkill', ['-TERM', '-f', hostBinary]).catch(() => {});
     await waitFor(() => run('pgrep', ['-f', hostBinary]).then(() => false, () => true), 'the program to end');
   }
+}
+
+// Page queries for the interface's own controls.
+export const page = {
+  button: (name) => `[...document.querySelectorAll('button')]
+      .find((b) => (b.getAttribute('aria-label') ?? b.textContent).trim() === ${JSON.stringify(name)})`,
+  fill: (selector, value) => `(() => {
+      const input = document.querySelector(${JSON.stringify(selector)});
+      input.value = ${JSON.stringify(value)};
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    })()`,
+};
+
+// Asks the page a question; while it is reloading the answer is "not yet".
+export const probe = (session, script) => session.execute(script).catch(() => false);
+
+export async function click(session, name) {
+  await waitFor(() => probe(session, `return Boolean(${page.button(name)})`), `the button ${name}`, 30000);
+  await session.execute(`${page.button(name)}.click()`);
+}
+
+export async function signedIn(session) {
+  await waitFor(() => probe(session, `return Boolean(${page.button('Profile')})`), 'the signed-in sidebar', 30000);
+}
+
+// Signs in through the page's form with the code the local service put in its outbox.
+export async function signInThroughTheForm(session, service, email) {
+  await click(session, 'Sign In');
+  await waitFor(() => probe(session, `return Boolean(document.querySelector('input[name=email]'))`), 'the form');
+  const seen = service.outboxCount(email);
+  await session.execute(page.fill('input[name=email]', email));
+  await click(session, 'Send Login Code');
+  const code = await service.codeFor(email, seen);
+  await waitFor(() => probe(session, `return Boolean(document.querySelector('input[name=code]'))`), 'the code field');
+  await session.execute(page.fill('input[name=code]', code));
+  await session.execute(`document.querySelector('input[name=code]').form.querySelector('button[type=submit]').click()`);
+  await signedIn(session);
+}
+
+// The live streams open a moment after the page shows the signed-in user, and a
+// message sent before that is not pushed: send until the program notices one.
+export async function sendUntil(send, noticed, patienceMs = 2000) {
+  for (let attempt = 0; attempt < 10; attempt++) {
+    await send(attempt);
+    try {
+      return await waitFor(noticed, 'the program to notice a message', patienceMs);
+    } catch {
+      // not yet listening: send another
+    }
+  }
+  throw new Error('the program never noticed a message');
 }
 
 async function post(url, body) {

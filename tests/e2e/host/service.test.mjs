@@ -7,62 +7,18 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
 import { skipReason, startService } from '../lib/service.mjs';
-import { HostSession, tempEnvironment, visibleWindows, waitFor, xdotool } from './harness.mjs';
+import {
+  HostSession, probe, sendUntil, signedIn, signInThroughTheForm, tempEnvironment, visibleWindows, waitFor, xdotool,
+} from './harness.mjs';
 
 // The local build's interface talks to the service on its default port.
 const SERVICE_PORT = 8443;
 
-const page = {
-  button: (name) => `[...document.querySelectorAll('button')]
-      .find((b) => (b.getAttribute('aria-label') ?? b.textContent).trim() === ${JSON.stringify(name)})`,
-  fill: (selector, value) => `(() => {
-      const input = document.querySelector(${JSON.stringify(selector)});
-      input.value = ${JSON.stringify(value)};
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-    })()`,
-};
-
 // The tray's tooltip as the program last logged it.
 const lastTooltip = (output) => [...output.matchAll(/tray tooltip: (.*)/g)].at(-1)?.[1];
 
-// The live streams open a moment after the page shows the signed-in user, and a
-// message sent before that is not pushed: send until the program notices one.
-async function sendUntil(send, noticed) {
-  for (let attempt = 0; attempt < 10; attempt++) {
-    await send();
-    try {
-      return await waitFor(noticed, 'the program to notice a message', 2000);
-    } catch {
-      // not yet listening: send another
-    }
-  }
-  throw new Error('the program never noticed a message');
-}
-
-// Asks the page a question; while it is reloading the answer is "not yet".
-const probe = (session, script) => session.execute(script).catch(() => false);
-
-async function click(session, name) {
-  await waitFor(() => probe(session, `return Boolean(${page.button(name)})`), `the button ${name}`, 30000);
-  await session.execute(`${page.button(name)}.click()`);
-}
-
-async function signedIn(session) {
-  await waitFor(() => probe(session, `return Boolean(${page.button('Profile')})`), 'the signed-in sidebar', 30000);
-}
-
-async function signInThroughTheForm(session, service, email) {
-  await click(session, 'Sign In');
-  await waitFor(() => probe(session, `return Boolean(document.querySelector('input[name=email]'))`), 'the form');
-  const seen = service.outboxCount(email);
-  await session.execute(page.fill('input[name=email]', email));
-  await click(session, 'Send Login Code');
-  const code = await service.codeFor(email, seen);
-  await waitFor(() => probe(session, `return Boolean(document.querySelector('input[name=code]'))`), 'the code field');
-  await session.execute(page.fill('input[name=code]', code));
-  await session.execute(`document.querySelector('input[name=code]').form.querySelector('button[type=submit]').click()`);
-  await signedIn(session);
-}
+// How many sockets the pages have opened so far, by their console (at kova_desktop_lib=debug).
+const socketsOpened = (session) => session.output.split('CONSOLE DEBUG Sock open').length - 1;
 
 describe('the desktop program with the local service', { skip: skipReason }, () => {
   let service;
@@ -95,8 +51,15 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
   });
 
   test('a message while the window is unfocused reaches the tray and the overlay', async () => {
+    const opened = socketsOpened(session);
     await session.execute(`localStorage.setItem('kova-notification-style', 'themed'); location.reload()`);
     await signedIn(session);
+    // the page follows focus once its chat and notification streams are open; an earlier program
+    // may have left the display's focus anywhere: give the window focus before taking it away
+    await waitFor(() => socketsOpened(session) >= opened + 2, 'the live streams', 30000);
+    const [main] = await visibleWindows('KOVA');
+    await xdotool('windowfocus', '--sync', main);
+    await waitFor(() => probe(session, 'return document.hasFocus()'), 'the main window to have focus');
     const elsewhere = spawn('xmessage', ['-name', 'elsewhere', 'another program']);
     try {
       const [other] = await waitFor(() => visibleWindows('elsewhere'), 'another window');
@@ -112,8 +75,7 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
       await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 1, 'the overlay window');
       await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 40000);
 
-      // the page counts focus from the moment it has it: come back, reload, then leave again
-      const [main] = await visibleWindows('KOVA');
+      // come back, reload, then leave again
       await xdotool('windowfocus', '--sync', main);
       await session.execute(`localStorage.setItem('kova-notification-style', 'os')`);
       await session.execute(`location.reload()`);
