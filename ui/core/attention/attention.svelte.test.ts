@@ -46,7 +46,9 @@ function fakeAdapter() {
 /** Lets the sender look-up and the handler's promise chain finish. */
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function setUp(options: { path?: string; style?: NotificationStyle; withAdapter?: boolean; session?: string } = {}) {
+function setUp(
+  options: { path?: string; style?: NotificationStyle; withAdapter?: boolean; session?: string; visible?: boolean } = {},
+) {
   const auth = $state({ user: undefined as User | undefined });
   const page = $state({ path: options.path ?? '/hot', style: options.style ?? 'os' });
   const chatStreams: FakeStream<ChatEvent>[] = [];
@@ -84,6 +86,7 @@ function setUp(options: { path?: string; style?: NotificationStyle; withAdapter?
     users,
     user: () => auth.user,
     currentPath: () => page.path,
+    pageVisible: () => options.visible ?? true,
     navigate,
     focusTarget,
     connection,
@@ -114,8 +117,9 @@ describe('a new chat message', () => {
     ['another direct chat on screen', '/messages/70', 7n, 1],
     ['another group chat on screen', '/g/night-owls/chat/8', 7n, 1],
     ['no chat on screen', '/g/night-owls', 7n, 1],
-  ])('with %s raises %i toasts', async (_, path, chatId, expected) => {
-    const setup = setUp({ path });
+    ['its chat on screen in a hidden window', '/messages/7', 7n, 1, false],
+  ])('with %s raises %i toasts', async (_, path, chatId, expected, visible = true) => {
+    const setup = setUp({ path, visible });
     attention = setup.attention;
     setup.chats().push(newMessage(chatId, 100n, pixel.id));
     await settle();

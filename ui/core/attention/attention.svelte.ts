@@ -36,6 +36,8 @@ export interface AttentionDependencies {
   /** the host; undefined in a plain browser */
   adapter: NativeAdapter | undefined;
   notificationStyle?: () => NotificationStyle;
+  /** whether the page can be seen at all: a hidden or minimised window shows no chat */
+  pageVisible?: () => boolean;
 }
 
 interface NewMessage {
@@ -166,7 +168,7 @@ export class Attention {
   private handleChatEvent(event: ChatEvent): void {
     const message = newMessageOf(event);
     if (!message) return;
-    if (isChatOnScreen(this.deps.currentPath(), message.chatId)) return;
+    if (this.isSeen(message.chatId)) return;
     if (message.author === this.signedInId) return;
     const round = this.signInRound;
     this.findSender(message.author)
@@ -174,6 +176,12 @@ export class Attention {
         if (round === this.signInRound) this.announce(message, sender);
       })
       .catch((error) => console.error('Failed to handle chat message:', error));
+  }
+
+  /** A message of the chat on screen is seen only while the window can be seen. */
+  private isSeen(chatId: bigint): boolean {
+    const visible = this.deps.pageVisible?.() ?? document.visibilityState === 'visible';
+    return visible && isChatOnScreen(this.deps.currentPath(), chatId);
   }
 
   private async findSender(author: bigint): Promise<User> {
