@@ -40,11 +40,13 @@ async function toCodeStep() {
   await fireEvent.input(screen.getByRole('textbox'), { target: { value: 'nova@demo.test' } });
   await fireEvent.click(button('Send Login Code'));
   await screen.findByText('Enter the 7-digit code sent to:');
+  expect(document.activeElement).toBe(screen.getByRole('textbox', { name: '7 digit code' }));
 }
 
 describe('LoginForm', () => {
   it('labels the e-mail field by its state and enables the button only for a valid address', async () => {
     renderWithApp(LoginForm, {}, app);
+    expect(document.activeElement).toBe(screen.getByRole('textbox'));
     expect(screen.getByText('Email')).toBeTruthy();
     expect((button('Send Login Code') as HTMLButtonElement).disabled).toBe(true);
     await fireEvent.input(screen.getByRole('textbox'), { target: { value: 'nova@' } });
@@ -96,7 +98,12 @@ describe('LoginForm', () => {
     await fireEvent.input(screen.getByRole('textbox', { name: '7 digit code' }), { target: { value: '7654321' } });
     await fireEvent.click(button('Login'));
     expect((await screen.findByRole('alert')).textContent).toBe('Authentication Failed');
-    expect((screen.getByRole('textbox', { name: '7 digit code' }) as HTMLInputElement).value).toBe('7654321');
+    const field = screen.getByRole('textbox', { name: '7 digit code' }) as HTMLInputElement;
+    expect(field.value).toBe('7654321');
+    expect(field.classList.contains('valid')).toBe(false);
+    expect(screen.queryByText('OTP code sent to your email!')).toBeNull();
+    await fireEvent.input(field, { target: { value: '7654322' } });
+    expect(field.classList.contains('valid')).toBe(true);
     await vi.waitFor(() =>
       expect(sent('/track-analytic').at(-1)).toMatchObject({ action: 'form_error', component: 'login_otp_form', data: { step: 'otp', error: 'Authentication Failed' } }),
     );

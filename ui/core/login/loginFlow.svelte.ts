@@ -20,7 +20,9 @@ export class LoginFlow {
   notice = $state<string | undefined>();
 
   emailValid = $derived(isValidEmail(this.email));
-  codeValid = $derived(isValidCode(this.code));
+  /** the last code the service refused: it no longer looks valid */
+  rejectedCode = $state<string>();
+  codeValid = $derived(isValidCode(this.code) && this.code !== this.rejectedCode);
   canRequestCode = $derived(this.emailValid && !this.pending);
   canSubmitCode = $derived(this.codeValid && !this.pending);
 
@@ -53,6 +55,10 @@ export class LoginFlow {
       this.step = 'success';
       setTimeout(this.reload, RELOAD_DELAY_MS);
     });
+    if (this.step !== 'otp' || !this.error) return;
+    // a refused code: the "code sent" banner goes and the field no longer shows it as good
+    this.notice = undefined;
+    this.rejectedCode = this.code;
   }
 
   /** Back to the e-mail step; the address and the token stay. */
