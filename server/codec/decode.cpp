@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 namespace kova::codec {
 namespace {
@@ -108,7 +109,48 @@ class Reader {
     return Value::number(d);
   }
 
-  Value text(uint64_t size) { return std::string(take(size)); }
+  Value text(uint64_t size) {
+    const auto part = take(size);
+    if (!valid_utf8(part)) throw DecodeError(DecodeError::Kind::utf8, "text that is not valid UTF-8");
+    return std::string(part);
+  }
+
+  // Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
+  static bool valid_utf8(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+      const auto b0 = static_cast<uint8_t>(text[i]);
+      if (b0 < 0x80) {
+        ++i;
+        continue;
+      }
+      size_t length;
+      uint8_t low = 0x80, high = 0xbf;  // the allowed range of the second byte
+      if (b0 >= 0xc2 && b0 <= 0xdf) {
+        length = 2;
+      } else if (b0 >= 0xe0 && b0 <= 0xef) {
+        length = 3;
+        if (b0 == 0xe0) low = 0xa0;   // overlong below U+0800
+        if (b0 == 0xed) high = 0x9f;  // surrogates
+      } else if (b0 >= 0xf0 && b0 <= 0xf4) {
+        length = 4;
+        if (b0 == 0xf0) low = 0x90;   // overlong below U+10000
+        if (b0 == 0xf4) high = 0x8f;  // above U+10FFFF
+      } else {
+        return false;  // a continuation byte, c0/c1 (overlong) or f5 and up
+      }
+      if (n - i < length) return false;
+      const auto b1 = static_cast<uint8_t>(text[i + 1]);
+      if (b1 < low || b1 > high) return false;
+      for (size_t k = 2; k < length; ++k) {
+        const auto b = static_cast<uint8_t>(text[i + k]);
+        if (b < 0x80 || b > 0xbf) return false;
+      }
+      i += length;
+    }
+    return true;
+  }
 
   Value bytes(uint64_t size) {
     auto part = take(size);
@@ -128,8 +170,14 @@ class Reader {
     if (size > (data_.size() - pos_) / 2) throw truncated();
     Record result;
     result.fields.reserve(size);
+    // Small maps are searched in place; large ones keep a set so a long map stays linear.
+    std::unordered_set<std::string> seen;
     for (uint64_t i = 0; i < size; ++i) {
       std::string key = key_text(read_value(depth + 1));
+      // A repeated key would mean one thing to a reader that keeps the first and another to
+      // one that keeps the last: refused.
+      const bool repeated = size <= 16 ? result.find(key) != nullptr : !seen.insert(key).second;
+      if (repeated) throw DecodeError(DecodeError::Kind::key, "a map key appears twice");
       result.add(std::move(key), read_value(depth + 1));
     }
     return result;

@@ -137,6 +137,7 @@ TEST(CodecVectors, RejectsEveryFailureWithItsKind) {
       {"trailing", DecodeError::Kind::trailing},
       {"extension", DecodeError::Kind::extension},
       {"key", DecodeError::Kind::key},
+      {"utf8", DecodeError::Kind::utf8},
   };
   const auto file = load_vectors();
   ASSERT_FALSE(file["failures"].empty());

@@ -48,6 +48,14 @@ TEST_F(Dispatch, AnswersBeforeTheRoute) {
       {"/get-users", std::string("\xd4\x72\x00", 3), "application/x-msgpack", 400, "Invalid Request"},
       {"/get-users", codec::encode(codec::Record()), "application/x-msgpack", 400, "Invalid Request"},
       {"/get-users", codec::encode(codec::List{}), "application/x-msgpack; charset=binary", 200, "OK"},
+      // Text that is not UTF-8 and repeated keys never reach a route, whatever the field.
+      {"/request-login-email", codec::encode(codec::Record().add("email", "nova\xc0\xae@demo.test")),
+       "application/x-msgpack", 400, "Invalid Request"},
+      {"/request-login-email", codec::encode(codec::Record().add("email", "\xed\xa0\x80@demo.test")),
+       "application/x-msgpack", 400, "Invalid Request"},
+      {"/request-login-email",
+       codec::encode(codec::Record().add("email", "nova@demo.test").add("email", "pixel@demo.test")),
+       "application/x-msgpack", 400, "Invalid Request"},
       {"/get-current-user", codec::encode(codec::Record()), "application/x-msgpack", 401, "Unauthorized"},
       {"/list-games", codec::encode(codec::Record()), "application/x-msgpack", 501, "Not Implemented"},
   };

@@ -296,6 +296,28 @@ fail('array 16 key', '81dc000001', 'key');
 fail('list key in map 16', 'de0001910101', 'key');
 fail('list key nested in a list', '91819001', 'key');
 
+// failures: map keys that appear twice (as their key text: 1 and "1" are the same key)
+fail('the same text key twice', '82a16101a16102', 'key');
+fail('the same key twice in a nested map', '9182a16101a16101', 'key');
+fail('a number key and its text', '820101a13102', 'key');
+
+// failures: text that is not well-formed UTF-8
+fail('a lone continuation byte', 'a180', 'utf8');
+fail('a lead byte without its continuation', 'a1c3', 'utf8');
+fail('a lead byte before plain text', 'a2c341', 'utf8');
+fail('overlong slash (c0 af)', 'a2c0af', 'utf8');
+fail('overlong NUL in three bytes', 'a3e08080', 'utf8');
+fail('overlong in four bytes', 'a4f08fbfbf', 'utf8');
+fail('a high surrogate (U+D800)', 'a3eda080', 'utf8');
+fail('a low surrogate (U+DFFF)', 'a3edbfbf', 'utf8');
+fail('a surrogate pair in CESU form', 'a6eda0bdedb880', 'utf8');
+fail('above U+10FFFF', 'a4f4908080', 'utf8');
+fail('byte f5', 'a4f5808080', 'utf8');
+fail('byte ff', 'a1ff', 'utf8');
+fail('bad text in str 8', 'd9036162ff', 'utf8');
+fail('bad text as a map key', '81a1ff01', 'utf8');
+fail('bad text inside a record value', rec([['name', 'a2c328']]), 'utf8');
+
 // fix a typo-proof check: every hex string is well-formed
 for (const v of [...vectors, ...failures]) {
   const h = typeof v.hex === 'string' ? v.hex : v.hex.hexPrefix + v.hex.repeat + (v.hex.hexSuffix ?? '');
