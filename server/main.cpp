@@ -74,6 +74,7 @@ int run(const kova::Options& options) {
   config.certificate_chain = certificates.chain;
   config.private_key = certificates.private_key;
   config.ui_root = options.ui_dir;
+  config.max_connections = options.max_connections;
   kova::net::Server server(config, service);
   const auto port = std::to_string(server.port());
   server.allow_origins({"https://127.0.0.1:" + port, "https://localhost:" + port, "kova-app://localhost"});

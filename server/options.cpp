@@ -22,13 +22,16 @@ std::filesystem::path default_data_dir() {
 }
 
 std::string usage() {
-  return "usage: kova-server [--data DIR] [--port PORT] [--ui DIR] [--seed demo]\n"
+  return "usage: kova-server [--data DIR] [--port PORT] [--ui DIR] [--seed demo] [--max-connections N]\n"
          "  --data DIR    database, certificates and outbox (default: " +
          default_data_dir().string() +
          ")\n"
          "  --port PORT   port on 127.0.0.1 (default 8443; 0 lets the system choose)\n"
          "  --ui DIR      also serve the built interface from DIR\n"
-         "  --seed demo   load the demo community into a new database\n";
+         "  --seed demo   load the demo community into a new database\n"
+         "  --max-connections N\n"
+         "                open connections beyond which new ones get 503 (default: 256, or less\n"
+         "                when the descriptor limit is low)\n";
 }
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
@@ -50,6 +53,11 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       options.port = *port;
     } else if (arg == "--ui") {
       options.ui_dir = value;
+    } else if (arg == "--max-connections") {
+      size_t count = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+      if (ec != std::errc() || end != value.data() + value.size() || count == 0) return "not a connection count: " + value;
+      options.max_connections = count;
     } else if (arg == "--seed") {
       if (value != "demo") return "unknown seed: " + value + " (only \"demo\" exists)";
       options.seed_demo = true;

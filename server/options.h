@@ -14,6 +14,7 @@ struct Options {
   uint16_t port = 8443;
   std::optional<std::filesystem::path> ui_dir;
   bool seed_demo = false;
+  size_t max_connections = 0;  // 0: derived from the descriptor limit
   bool help = false;
 };
 

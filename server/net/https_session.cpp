@@ -9,6 +9,8 @@ namespace kova::net {
 namespace {
 
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+// A connection over the cap gets this long to say what it wants before it is dropped.
+constexpr auto kRefusalTimeout = std::chrono::seconds(5);
 
 HttpResponse plain_status(const HttpRequest& request, http::status status, std::string_view reason) {
   HttpResponse response{status, request.version()};
@@ -36,11 +38,11 @@ Request to_request(const HttpRequest& request, const tcp::socket& socket) {
 
 }  // namespace
 
-HttpsSession::HttpsSession(tcp::socket&& socket, ServerState& state)
-    : stream_(std::move(socket), state.tls), state_(state) {}
+HttpsSession::HttpsSession(tcp::socket&& socket, ServerState& state, ConnectionSlot slot, bool refusing)
+    : stream_(std::move(socket), state.tls), state_(state), slot_(std::move(slot)), refusing_(refusing) {}
 
 void HttpsSession::run() {
-  beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+  beast::get_lowest_layer(stream_).expires_after(refusing_ ? kRefusalTimeout : kIdleTimeout);
   stream_.async_handshake(ssl::stream_base::server,
                           beast::bind_front_handler(&HttpsSession::on_handshake, shared_from_this()));
 }
@@ -53,7 +55,7 @@ void HttpsSession::on_handshake(beast::error_code ec) {
 void HttpsSession::do_read() {
   parser_.emplace();
   parser_->body_limit(state_.config.body_limit);
-  beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+  beast::get_lowest_layer(stream_).expires_after(refusing_ ? kRefusalTimeout : kIdleTimeout);
   http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpsSession::on_read, shared_from_this()));
 }
 
@@ -66,6 +68,12 @@ void HttpsSession::on_read(beast::error_code ec, size_t) {
   }
   if (ec) return;
   HttpRequest request = parser_->release();
+  if (refusing_) {
+    auto response = plain_status(request, http::status::service_unavailable, "Service Unavailable");
+    response.set(http::field::retry_after, "1");
+    response.keep_alive(false);
+    return send(std::move(response));
+  }
   if (websocket::is_upgrade(request)) return upgrade(std::move(request));
   send(answer(request));
 }
@@ -77,7 +85,7 @@ void HttpsSession::upgrade(HttpRequest&& request) {
     return send(plain_status(request, http::status::forbidden, "Forbidden"));
   }
   beast::get_lowest_layer(stream_).expires_never();
-  auto socket = std::make_shared<WebSocketSession>(std::move(stream_), state_);
+  auto socket = std::make_shared<WebSocketSession>(std::move(stream_), state_, std::move(slot_));
   socket->run(std::move(request));
 }
 

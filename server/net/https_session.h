@@ -12,7 +12,8 @@ namespace kova::net {
 // WebSocketSession when a stream path asks for an upgrade.
 class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
  public:
-  HttpsSession(tcp::socket&& socket, ServerState& state);
+  // A refusing session answers its one request with 503 and closes.
+  HttpsSession(tcp::socket&& socket, ServerState& state, ConnectionSlot slot, bool refusing);
   void run();
 
  private:
@@ -21,6 +22,8 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<HttpResponse> response_;
   ServerState& state_;
+  ConnectionSlot slot_;
+  bool refusing_;
 
   void on_handshake(beast::error_code ec);
   void do_read();

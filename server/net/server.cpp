@@ -1,6 +1,12 @@
 #include "net/server.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <iostream>
 #include <stdexcept>
 
 #include "net/beast.h"
@@ -20,15 +26,45 @@ ssl::context make_tls_context(const ServerConfig& config) {
   return tls;
 }
 
+constexpr size_t kDefaultMaxConnections = 256;
+// Descriptors kept back from connections: the database and its journal, the outbox, the
+// certificates, the listening socket, and the refusals below.
+constexpr size_t kReservedDescriptors = 48;
+// Connections over the cap that are told 503 at the same time; more are closed unanswered.
+constexpr size_t kMaxRefusing = 16;
+constexpr auto kFirstBackoff = std::chrono::milliseconds(10);
+constexpr auto kLongestBackoff = std::chrono::milliseconds(1000);
+
+size_t connection_cap(const ServerConfig& config) {
+  if (config.max_connections > 0) return config.max_connections;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kDefaultMaxConnections;
+  const auto descriptors = static_cast<size_t>(limit.rlim_cur);
+  const size_t usable = descriptors > 2 * kReservedDescriptors ? descriptors - kReservedDescriptors : descriptors / 2;
+  return std::max<size_t>(1, std::min(kDefaultMaxConnections, usable));
+}
+
+// Failures of accept that say the process or the system has no room for another connection;
+// retrying at once would only fail again.
+bool out_of_resources(const beast::error_code& ec) {
+  if (ec.category() != asio::error::get_system_category()) return false;
+  const int value = ec.value();
+  return value == EMFILE || value == ENFILE || value == ENOBUFS || value == ENOMEM;
+}
+
 }  // namespace
 
 struct Server::Impl final : StreamSink {
-  asio::io_context io{1};
+  // The state outlives the I/O context: sessions still queued there give their slots back to it.
   ServerState state;
+  asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::signal_set signals{io};
+  asio::steady_timer accept_pause{io};
+  std::chrono::milliseconds backoff{0};
 
   Impl(ServerConfig config, Application& app) : state{config, app, make_tls_context(config), {}, 1} {
+    state.connection_cap = connection_cap(state.config);
     const tcp::endpoint endpoint(asio::ip::make_address(state.config.address), state.config.port);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -39,13 +75,44 @@ struct Server::Impl final : StreamSink {
   void accept() {
     acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (!ec) {
-        // Small frames go out at once rather than waiting to be coalesced.
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpsSession>(std::move(socket), state)->run();
+      if (ec) return accept_failed(ec);
+      if (backoff.count() > 0) {
+        std::cerr << "accepting connections again" << std::endl;
+        backoff = std::chrono::milliseconds(0);
       }
+      start(std::move(socket));
       accept();
+    });
+  }
+
+  void start(tcp::socket socket) {
+    // Small frames go out at once rather than waiting to be coalesced.
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    if (state.connections < state.connection_cap) {
+      std::make_shared<HttpsSession>(std::move(socket), state, ConnectionSlot(state.connections), false)->run();
+    } else if (state.refusing < kMaxRefusing) {
+      std::make_shared<HttpsSession>(std::move(socket), state, ConnectionSlot(state.refusing), true)->run();
+    } else {
+      socket.close(ignored);
+    }
+  }
+
+  // Out of descriptors the listening socket stays readable, so accepting again at once would
+  // spin: wait, longer each time, until a connection closes and one is free.
+  void accept_failed(const beast::error_code& ec) {
+    if (ec == asio::error::operation_aborted) return;
+    if (!out_of_resources(ec)) return accept();
+    if (backoff.count() == 0) {
+      std::cerr << "cannot accept connections (" << ec.message() << "); waiting for descriptors to free up"
+                << std::endl;
+      backoff = kFirstBackoff;
+    } else {
+      backoff = std::min(backoff * 2, std::chrono::duration_cast<std::chrono::milliseconds>(kLongestBackoff));
+    }
+    accept_pause.expires_after(backoff);
+    accept_pause.async_wait([this](beast::error_code wait_error) {
+      if (!wait_error && acceptor.is_open()) accept();
     });
   }
 
@@ -64,6 +131,7 @@ struct Server::Impl final : StreamSink {
 
   void shut_down() {
     signals.cancel();
+    accept_pause.cancel();
     beast::error_code ignored;
     acceptor.close(ignored);
     io.stop();

@@ -20,6 +20,10 @@ struct ServerConfig {
   size_t body_limit = 1024 * 1024;
   size_t write_queue_limit = 256;
   std::vector<std::string> allowed_origins;
+  // Open connections, streams included, beyond which new ones are refused: with a 503 while a
+  // few refusals are in progress, closed at once past that. 0 takes the smaller of 256 and the
+  // descriptor limit less a reserve for the database, the outbox and the refusals themselves.
+  size_t max_connections = 0;
 };
 
 // HTTPS and secure WebSockets on one port, driven by one I/O thread.

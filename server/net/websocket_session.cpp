@@ -9,8 +9,8 @@ constexpr uint16_t kTooSlowCode = 1001;
 
 }  // namespace
 
-WebSocketSession::WebSocketSession(TlsStream&& stream, ServerState& state)
-    : socket_(std::move(stream)), state_(state), id_(state.next_connection++) {}
+WebSocketSession::WebSocketSession(TlsStream&& stream, ServerState& state, ConnectionSlot slot)
+    : socket_(std::move(stream)), state_(state), slot_(std::move(slot)), id_(state.next_connection++) {}
 
 void WebSocketSession::run(HttpRequest&& upgrade) {
   opening_.path = std::string(upgrade.target().substr(0, upgrade.target().find('?')));

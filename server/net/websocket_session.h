@@ -14,7 +14,7 @@ namespace kova::net {
 // behind than the bound is disconnected.
 class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
  public:
-  WebSocketSession(TlsStream&& stream, ServerState& state);
+  WebSocketSession(TlsStream&& stream, ServerState& state, ConnectionSlot slot);
   void run(HttpRequest&& upgrade);
   void push(std::shared_ptr<const std::string> frame);
   void close(uint16_t code, std::string reason);
@@ -24,6 +24,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
   ServerState& state_;
+  ConnectionSlot slot_;
   ConnectionId id_;
   Request opening_;
   bool writing_ = false;

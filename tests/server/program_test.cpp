@@ -1,16 +1,22 @@
 // The real kova-server program over real TLS and WebSockets, and its database
 // after the process is killed in the middle of writing.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "codec/decode.h"
@@ -27,9 +33,12 @@ const std::string kMsgpack = "application/x-msgpack";
 // One running kova-server with its own data folder; killed when the test ends.
 class Program {
  public:
-  explicit Program(const std::filesystem::path& data, bool seed) {
+  // A descriptor limit, when given, is the program's own and not the test's.
+  explicit Program(const std::filesystem::path& data, bool seed, const std::vector<std::string>& options = {},
+                   rlim_t descriptor_limit = 0) {
     std::vector<std::string> args = {KOVA_SERVER_PROGRAM, "--data", data.string(), "--port", "0"};
     if (seed) args.insert(args.end(), {"--seed", "demo"});
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -39,7 +48,16 @@ class Program {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
+    rlimit own{};
+    getrlimit(RLIMIT_NOFILE, &own);
+    if (descriptor_limit > 0) {
+      rlimit lowered = own;
+      lowered.rlim_cur = descriptor_limit;
+      setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    if (descriptor_limit > 0) setrlimit(RLIMIT_NOFILE, &own);
+    if (spawned != 0) throw std::runtime_error("spawn");
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     output_ = fdopen(out[0], "r");
@@ -55,6 +73,19 @@ class Program {
   }
 
   uint16_t port() const { return port_; }
+
+  // User and system CPU time the program has used so far.
+  double cpu_seconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int i = 3; i <= 13; ++i) fields >> field;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
 
   // Stops with SIGTERM and gives the exit status.
   int stop() {
@@ -167,6 +198,68 @@ TEST_F(ProgramTest, RefusesWhatTheNetworkMustNotPass) {
   const auto later = client.post("/list-games", codec::encode(codec::Record()));
   EXPECT_EQ(later.status, 501);
   EXPECT_EQ(later.reason, "Not Implemented");
+}
+
+// Plain TCP connections to loopback that never say anything; closed with the object.
+class ConnectionFlood {
+ public:
+  ConnectionFlood(uint16_t port, int count) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      if (fd < 0) break;
+      fds_.push_back(fd);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+    }
+  }
+  ~ConnectionFlood() { release(); }
+  void release() {
+    for (int fd : fds_) ::close(fd);
+    fds_.clear();
+  }
+  size_t size() const { return fds_.size(); }
+
+ private:
+  std::vector<int> fds_;
+};
+
+TEST_F(ProgramTest, OutOfDescriptorsTheAcceptLoopWaitsAndResumes) {
+  // A cap above the descriptor limit, so the flood runs the program out of descriptors.
+  Program program(data, true, {"--max-connections", "1000"}, 64);
+  ConnectionFlood flood(program.port(), 150);
+  ASSERT_EQ(flood.size(), 150u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const double before = program.cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Spinning on accept burns the whole second; waiting between attempts costs next to nothing.
+  EXPECT_LT(program.cpu_seconds() - before, 0.3);
+
+  flood.release();
+  TlsClient client(data / "ca.pem", program.port());
+  EXPECT_EQ(client.post("/list-games", codec::encode(codec::Record())).status, 501);
+}
+
+TEST_F(ProgramTest, OverTheConnectionCapNewConnectionsAreToldToComeBack) {
+  Program program(data, true, {"--max-connections", "3"});
+  TlsClient client(data / "ca.pem", program.port());
+  std::vector<std::unique_ptr<StreamClient>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(client.open_stream("/listen-for-notifications", "kova-app://localhost"));
+
+  const auto refused = client.post("/list-games", codec::encode(codec::Record()));
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_THROW(client.open_stream("/listen-for-notifications", "kova-app://localhost"), std::exception);
+
+  // A closed stream frees its place.
+  held.pop_back();
+  int status = 0;
+  for (int attempt = 0; attempt < 50 && status != 501; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    status = client.post("/list-games", codec::encode(codec::Record())).status;
+  }
+  EXPECT_EQ(status, 501);
 }
 
 TEST_F(ProgramTest, DatabaseSurvivesAKillUnderLoad) {
