@@ -13,17 +13,6 @@
 #include "tray.h"
 
 namespace kova {
-namespace {
-
-// Closing a window only hides it; the tray's quit item is the way out. A
-// pop-out chat window is the exception: it closes for good.
-bool on_window_event(shell::Shell& shell, std::string_view label, shell::WindowEvent event) {
-  if (event != shell::WindowEvent::close_requested || is_chat_window(label)) return false;
-  (void)shell.hide_window(label);
-  return true;
-}
-
-}  // namespace
 
 Result<int> run(std::vector<std::string> args) {
   const shell::Manifest& manifest = product_manifest();
@@ -47,7 +36,11 @@ Result<int> run(std::vector<std::string> args) {
       .plugin("window-state", shell::window_state_plugin())
       .plugin("single-instance", shell::single_instance_plugin(on_second_launch));
   for (auto& [name, command] : host_commands(services)) builder.command(name, command);
-  builder.on_window_event(on_window_event).setup([&tray](shell::Shell& shell) -> Status {
+  builder
+      .on_window_event([&tray](shell::Shell& shell, std::string_view label, shell::WindowEvent event) {
+        return on_window_event(shell, tray, label, event);
+      })
+      .setup([&tray](shell::Shell& shell) -> Status {
     if (Status installed = tray.install(shell); !installed) return installed;
     register_toggle_shortcut(shell);
     return {};

@@ -40,9 +40,15 @@ Result<json> set_session(HostServices& host, const Args& args) {
   return null_or(host.session.set(*id));
 }
 
-Result<json> minimize_to_tray(Shell& shell) {
+// Out of sight: hidden while a tray shows the way back, minimised otherwise.
+Status put_away_main_window(Shell& shell, Tray& tray) {
+  if (tray.shown(shell)) return shell.hide_window(kMainWindow);
+  return shell.minimize_window(kMainWindow);
+}
+
+Result<json> minimize_to_tray(HostServices& host, Shell& shell) {
   if (!shell.has_window(kMainWindow)) return fail("Window not found");
-  return null_or(shell.hide_window(kMainWindow));
+  return null_or(put_away_main_window(shell, host.tray));
 }
 
 Result<json> show_notification(Shell& shell, const Args& args) {
@@ -186,6 +192,21 @@ bool is_chat_window(std::string_view label) {
   return label.size() > std::string_view(kChatWindowPrefix).size() && label.starts_with(kChatWindowPrefix);
 }
 
+bool on_window_event(Shell& shell, Tray& tray, std::string_view label, shell::WindowEvent event) {
+  if (event == shell::WindowEvent::quit_requested) {
+    if (label != kMainWindow) return false;
+    shell.exit(0);
+    return true;
+  }
+  if (is_chat_window(label)) return false;
+  if (label == kMainWindow) {
+    (void)put_away_main_window(shell, tray);
+  } else {
+    (void)shell.hide_window(label);
+  }
+  return true;
+}
+
 std::pair<int, int> chat_window_position(const shell::WindowPlacement& main, const std::optional<shell::Monitor>& monitor) {
   const double scale = usable_scale(monitor ? monitor->scale : 1.0);
   long long x = logical(main.x, scale) + logical(main.width, scale) - kChatWindowWidth - 20;
@@ -206,7 +227,7 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
       {"get_session", [&host](Shell&, const Args&) { return get_session(host); }},
       {"set_session", [&host](Shell&, const Args& args) { return set_session(host, args); }},
       {"clear_session", [&host](Shell&, const Args&) { return null_or(host.session.clear()); }},
-      {"minimize_to_tray", [](Shell& shell, const Args&) { return minimize_to_tray(shell); }},
+      {"minimize_to_tray", [&host](Shell& shell, const Args&) { return minimize_to_tray(host, shell); }},
       {"show_notification", [](Shell& shell, const Args& args) { return show_notification(shell, args); }},
       {"update_tray_badge",
        [&host](Shell& shell, const Args& args) { return update_tray_badge(host, shell, args); }},
@@ -219,6 +240,12 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
       {"hide_toast_overlay", [&host](Shell& shell, const Args&) { return null_or(host.overlay.hide(shell)); }},
       {"open_chat", [](Shell& shell, const Args& args) { return open_chat(shell, args); }},
       {"open_chat_window", [](Shell& shell, const Args& args) { return open_chat_window(shell, args); }},
+      // the quit path, as the tray's quit item takes it: the placement is saved on the way out
+      {"quit_app",
+       [](Shell& shell, const Args&) -> Result<json> {
+         shell.exit(0);
+         return json(nullptr);
+       }},
   };
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The host commands pages may call; no permission set governs them. Besides
-// the eight of the interface, open_chat lets a click on an overlay toast bring
-// the main window forward on an application path the page built (its chat),
-// and open_chat_window pops a chat out into a small window of its own.
+// The host commands pages may call, each under the calling window's permission
+// set ("command:<name>"). Besides the eight of the interface, open_chat lets a
+// click on an overlay toast bring the main window forward on an application
+// path the page built (its chat), open_chat_window pops a chat out into a
+// small window of its own, and quit_app ends the program by the quit path.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
 
 // Pop-out chat windows ("chat-<id>") close for good; every other window only hides.
 bool is_chat_window(std::string_view label);
+
+// The window-event handler. A close request of the main window hides it while
+// a tray shows the way back and minimises it otherwise; the overlay hides; a
+// pop-out chat window closes. Ctrl+Q in the main window quits. Returns true
+// when the event is handled (for a close request: the close is cancelled).
+bool on_window_event(shell::Shell& shell, Tray& tray, std::string_view label, shell::WindowEvent event);
 
 // Logical (x, y) of a pop-out chat window: its right edge 20 px in from the
 // main window's right edge, 100 px below the main window's top, and kept on

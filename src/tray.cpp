@@ -1,6 +1,7 @@
 #include "tray.h"
 
 #include "manifest/manifest.h"
+#include "shell/log.h"
 #include "tray_badge.h"
 
 namespace kova {
@@ -21,6 +22,17 @@ Status Tray::install(shell::Shell& shell) {
   config.on_menu_item = [&shell](std::string_view id) { on_menu_item(shell, id); };
   config.on_icon_event = [&shell](const shell::TrayEvent& event) { on_icon_event(shell, event); };
   return shell.create_tray(std::move(config));
+}
+
+bool Tray::shown(shell::Shell& shell) {
+  const bool shown = shell.has_tray(kTrayId) && shell.is_tray_shown(kTrayId);
+  if (!shown && !missing_reported_.exchange(true)) {
+    log::warn("No tray shows the KOVA icon (no StatusNotifierItem host, no XEmbed tray): closing the main window "
+              "minimises it instead of hiding it");
+  } else if (shown && missing_reported_.exchange(false)) {
+    log::info("A tray shows the KOVA icon again: closing the main window hides it to the tray");
+  }
+  return shown;
 }
 
 void Tray::on_menu_item(shell::Shell& shell, std::string_view id) {

@@ -1,6 +1,7 @@
 #pragma once
 // The tray icon: the way back to the main window, the only way to quit, and
 // the unread counts in its tooltip and badge.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,10 @@ class Tray {
   // Sets the tooltip and swaps the image for the badge while anything is unread.
   void update_badge(shell::Shell& shell, std::uint32_t unread_messages, std::uint32_t unread_notifications);
 
+  // Whether a tray shows the icon, so that hiding a window leaves a way back.
+  // The log says once why windows only minimise, and again when a tray returns.
+  bool shown(shell::Shell& shell);
+
   static void on_menu_item(shell::Shell& shell, std::string_view id);
   static void on_icon_event(shell::Shell& shell, const shell::TrayEvent& event);
 
@@ -32,6 +37,7 @@ class Tray {
   shell::Icon icon_;
   std::once_flag badge_once_;
   std::optional<shell::Icon> badge_;
+  std::atomic<bool> missing_reported_{false};
 };
 
 }  // namespace kova

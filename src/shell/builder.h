@@ -15,7 +15,9 @@
 
 namespace kova::shell {
 
-enum class WindowEvent { close_requested };
+// close_requested: the window's close button, a page's close, a WebDriver
+// close. quit_requested: the person pressed Ctrl+Q in the window.
+enum class WindowEvent { close_requested, quit_requested };
 
 // Returns true to cancel the event's default action (for a close request: the close).
 using WindowEventHandler = std::function<bool(Shell&, std::string_view label, WindowEvent)>;

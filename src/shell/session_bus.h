@@ -1,6 +1,6 @@
 #pragma once
 // Questions to the desktop session's message bus that must never stall
-// start-up: no bus is autolaunched, and an answer is awaited for 500 ms at most.
+// the main loop: no bus is autolaunched, and an answer is awaited for 100 ms at most.
 
 namespace kova::shell {
 

@@ -26,6 +26,7 @@ class FakeShell : public shell::Shell {
   std::vector<std::pair<std::string, std::string>> notifications;
   std::optional<shell::Monitor> monitor = shell::Monitor{1920, 1080, 1.0};
   std::optional<shell::TrayConfig> tray;
+  bool tray_host = true;  // whether a tray host shows the icon
   std::map<std::string, std::function<void(shell::ShortcutState)>, std::less<>> shortcuts;
   std::vector<std::string> held_shortcuts;  // registration fails for these
   std::optional<int> exit_code;
@@ -93,6 +94,7 @@ class FakeShell : public shell::Shell {
     tray->icon = icon;
     return {};
   }
+  bool is_tray_shown(std::string_view id) override { return has_tray(id) && tray_host; }
   Status register_shortcut(std::string_view accel, std::function<void(shell::ShortcutState)> handler) override {
     for (const auto& held : held_shortcuts) {
       if (held == accel) return fail(std::string(accel) + " is held by another program");

@@ -97,11 +97,79 @@ TEST_F(Host, ConcurrentSetAndClearLeaveTheFileMatchingTheStore) {
 }
 
 TEST_F(Host, MinimizeToTrayHidesAndNeedsTheMainWindow) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
   EXPECT_TRUE(call("minimize_to_tray").ok());
   EXPECT_TRUE(call("minimize_to_tray").ok());  // already hidden
   EXPECT_FALSE(shell_.windows["main"].visible);
   shell_.windows.clear();
   EXPECT_EQ(call("minimize_to_tray").error(), "Window not found");
+}
+
+// Hiding the main window with no tray to bring it back would strand it: it
+// minimises then, and hides again once a tray shows the icon.
+TEST_F(Host, ClosingTheMainWindowHidesItOnlyWhileATrayShowsTheIcon) {
+  struct Case {
+    const char* what;
+    bool installed;
+    bool tray_host;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"a tray shows the icon", true, true, true},
+      {"no tray host", true, false, false},
+      {"no tray icon at all", false, true, false},
+  };
+  for (const auto& [what, installed, tray_host, hidden] : cases) {
+    shell_.tray.reset();
+    if (installed) {
+      ASSERT_TRUE(tray_.install(shell_).ok());
+    }
+    shell_.tray_host = tray_host;
+    for (const char* how : {"close", "minimize_to_tray"}) {
+      (void)shell_.show_window("main");
+      if (how == std::string_view("close")) {
+        EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::close_requested)) << what;
+      } else {
+        EXPECT_TRUE(call("minimize_to_tray").ok()) << what;
+      }
+      EXPECT_EQ(shell_.windows.at("main").visible, !hidden) << what << ", " << how;
+      EXPECT_EQ(shell_.windows.at("main").minimized, !hidden) << what << ", " << how;
+    }
+  }
+}
+
+TEST_F(Host, CloseToTrayReturnsWhenATrayHostAppears) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  shell_.tray_host = false;
+  EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::close_requested));
+  EXPECT_TRUE(shell_.windows.at("main").visible);
+  EXPECT_TRUE(shell_.windows.at("main").minimized);
+
+  shell_.tray_host = true;
+  (void)shell_.show_window("main");
+  EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::close_requested));
+  EXPECT_FALSE(shell_.windows.at("main").visible);
+
+  // other windows: the overlay only hides even without a tray, a pop-out chat closes
+  shell_.tray_host = false;
+  ASSERT_TRUE(shell_.create_window(overlay_window_config(0, 0)).ok());
+  EXPECT_TRUE(on_window_event(shell_, tray_, "toast-overlay", shell::WindowEvent::close_requested));
+  EXPECT_FALSE(shell_.windows.at("toast-overlay").visible);
+  EXPECT_FALSE(on_window_event(shell_, tray_, "chat-7", shell::WindowEvent::close_requested));
+}
+
+TEST_F(Host, CtrlQQuitsFromTheMainWindowOnly) {
+  for (const char* label : {"toast-overlay", "chat-7"}) {
+    EXPECT_FALSE(on_window_event(shell_, tray_, label, shell::WindowEvent::quit_requested)) << label;
+  }
+  EXPECT_EQ(shell_.exit_code, std::nullopt);
+  EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::quit_requested));
+  EXPECT_EQ(shell_.exit_code, 0);
+  EXPECT_TRUE(shell_.windows.at("main").visible);  // quitting is not a close
+
+  shell_.exit_code.reset();
+  EXPECT_EQ(*call("quit_app"), nullptr);
+  EXPECT_EQ(shell_.exit_code, 0);
 }
 
 TEST(TrayBadge, GeometryForCommonIconSizes) {

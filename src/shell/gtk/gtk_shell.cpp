@@ -50,6 +50,16 @@ struct Callbacks {
     return TRUE;  // the handler decided; GTK never destroys the window itself
   }
 
+  // Runs before the window hands the key to the page, so a page cannot swallow it.
+  static gboolean key_press_event(GtkWidget*, GdkEventKey* event, gpointer data) {
+    const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    const guint key = gdk_keyval_to_lower(event->keyval);
+    if (key != GDK_KEY_q || modifiers != GDK_CONTROL_MASK) return FALSE;
+    auto* w = static_cast<NativeWindow*>(data);
+    GtkShell* shell = w->shell;
+    return shell->window_event_ && shell->window_event_(*shell, std::string(w->label), WindowEvent::quit_requested);
+  }
+
   static gboolean configure_event(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     auto* w = static_cast<NativeWindow*>(data);
     if (!gtk_window_is_maximized(GTK_WINDOW(widget))) gtk_window_get_position(GTK_WINDOW(widget), &w->prev_x, &w->prev_y);
@@ -240,6 +250,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
     gtk_widget_show(GTK_WIDGET(w->view));
     g_signal_connect(w->window, "delete-event", G_CALLBACK(Callbacks::delete_event), w.get());
     g_signal_connect(w->window, "configure-event", G_CALLBACK(Callbacks::configure_event), w.get());
+    g_signal_connect(w->window, "key-press-event", G_CALLBACK(Callbacks::key_press_event), w.get());
     gtk_widget_realize(w->window);
 
     const std::string uri = std::string(kAssetOrigin) + "/" + config.page;
@@ -496,6 +507,10 @@ Status GtkShell::set_tray_tooltip(std::string_view id, std::string_view tooltip)
 
 Status GtkShell::set_tray_icon(std::string_view id, const Icon& icon) {
   return run_on_main([&] { return tray_->set_icon(id, icon); });
+}
+
+bool GtkShell::is_tray_shown(std::string_view id) {
+  return run_on_main([&] { return tray_->shown(id); });
 }
 
 Status GtkShell::register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) {

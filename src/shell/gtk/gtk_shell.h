@@ -50,6 +50,7 @@ class GtkShell final : public Shell {
   bool has_tray(std::string_view id) override;
   Status set_tray_tooltip(std::string_view id, std::string_view tooltip) override;
   Status set_tray_icon(std::string_view id, const Icon& icon) override;
+  bool is_tray_shown(std::string_view id) override;
 
   Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) override;
   Status unregister_shortcut(std::string_view accelerator) override;

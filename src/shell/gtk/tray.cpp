@@ -14,6 +14,8 @@
 namespace kova::shell::gtk {
 namespace {
 
+constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
+
 GdkPixbuf* pixbuf_from(const Icon& icon) {
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
   GdkPixbuf* pixbuf =
@@ -110,7 +112,7 @@ Status Tray::create(TrayConfig config) {
   auto impl = std::make_unique<Impl>();
   impl->config = std::move(config);
   impl->build_menu();
-  if (session_bus_name_owned("org.kde.StatusNotifierWatcher")) {
+  if (session_bus_name_owned(kWatcher)) {
     impl->icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / "kova-tray";
     impl->indicator = app_indicator_new(impl->config.id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     app_indicator_set_menu(impl->indicator, GTK_MENU(impl->menu));
@@ -134,6 +136,12 @@ Status Tray::create(TrayConfig config) {
 }
 
 bool Tray::has(std::string_view id) const { return impl_ && impl_->config.id == id; }
+
+bool Tray::shown(std::string_view id) const {
+  if (!has(id)) return false;
+  if (impl_->indicator != nullptr) return session_bus_name_owned(kWatcher);
+  return gtk_status_icon_is_embedded(impl_->status_icon) != FALSE;
+}
 
 Status Tray::set_tooltip(std::string_view id, std::string_view tooltip) {
   if (!has(id)) return fail("tray icon not found: " + std::string(id));

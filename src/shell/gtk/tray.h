@@ -19,6 +19,9 @@ class Tray {
   bool has(std::string_view id) const;
   Status set_tooltip(std::string_view id, std::string_view tooltip);
   Status set_icon(std::string_view id, const Icon& icon);
+  // Asks the desktop: the watcher's bus name for a StatusNotifierItem, the
+  // embedding for an XEmbed icon. Blocks the caller for 100 ms at most.
+  bool shown(std::string_view id) const;
 
  private:
   struct Impl;

@@ -1,16 +1,19 @@
 // The real desktop program under Xvfb: the window and its page from the asset
-// table, the content security policy, closing that only hides, the quit path.
+// table, the content security policy, closing that minimises on a display
+// without a tray, the quit path and Ctrl+Q.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { HostSession, startProgram, tempEnvironment, visibleWindows, waitFor } from './harness.mjs';
+import { HostSession, sleep, startProgram, tempEnvironment, visibleWindows, waitFor, xdotool } from './harness.mjs';
+
+const noTray = 'No tray shows the KOVA icon';
 
 describe('the main window', () => {
   let environment;
   let session;
   before(async () => {
-    environment = tempEnvironment();
+    environment = tempEnvironment({ KOVA_LOG: 'warn' });
     session = await HostSession.start(environment);
   });
   after(async () => {
@@ -46,21 +49,36 @@ describe('the main window', () => {
     );
   });
 
-  test('a close request hides the window and the program keeps running', async () => {
-    await session.evaluate(`() => window.__KOVA__.invoke('plugin:window|close')`);
-    await waitFor(async () => (await visibleWindows('KOVA')).length === 0, 'the window to hide');
-    assert.equal(await session.execute('return 1 + 1'), 2);  // the page still answers
-    await session.evaluate(`() => window.__KOVA__.invoke('plugin:window|show')`);
-    await waitFor(async () => (await visibleWindows('KOVA')).length === 1, 'the window to show again');
+  // The bare X server has no tray: a hidden window could never come back, so
+  // a close only asks for it to be minimised (iconified stays mapped; with no
+  // window manager to carry that out the window stays on screen).
+  test('with no tray to come back through, a close request keeps the window and the program running', async () => {
+    for (let close = 0; close < 2; close++) {
+      await session.evaluate(`() => window.__KOVA__.invoke('plugin:window|close')`);
+      await session.waitForOutput(noTray);
+      await sleep(300);
+      assert.equal((await visibleWindows('KOVA')).length, 1, 'the window is not withdrawn');
+      assert.equal(await session.execute('return 1 + 1'), 2);  // the page still answers
+    }
+    assert.equal(session.output.split(noTray).length - 1, 1, 'the reason is logged once');
   });
 });
 
-test('the quit path exits with code 0 and saves the window placement', async () => {
+async function pressCtrlQ() {
+  const [id] = await visibleWindows('KOVA');
+  await xdotool('windowfocus', '--sync', id);
+  await xdotool('key', '--clearmodifiers', 'ctrl+q');
+}
+
+for (const [how, quit] of [
+  ['the quit path', (program) => program.kill('SIGTERM')],
+  ['Ctrl+Q in the main window', () => pressCtrlQ()],
+]) test(`${how} exits with code 0 and saves the window placement`, async () => {
   const environment = tempEnvironment();
   try {
     const program = startProgram(environment.env);
     await waitFor(async () => (await visibleWindows('KOVA')).length === 1, 'the KOVA window');
-    program.kill('SIGTERM');
+    await quit(program);
     const { code } = await program.exited;
     assert.equal(code, 0, program.output);
     const file = join(environment.appData, '.window-state.json');
