@@ -5,7 +5,7 @@
 import { Packr, Unpackr, addExtension } from 'msgpackr';
 
 /** What went wrong while decoding or encoding; the decoding kinds match tests/vectors/msgpack.json. */
-export type MessagePackErrorKind = 'truncated' | 'trailing' | 'extension' | 'key' | 'range' | 'size';
+export type MessagePackErrorKind = 'truncated' | 'trailing' | 'extension' | 'key' | 'utf8' | 'range' | 'size';
 
 const PROFILE_ERROR = Symbol('MessagePackError');
 
@@ -183,18 +183,165 @@ function u32(p: number): number {
   return src[p] * 0x1000000 + ((src[p + 1] << 16) | (src[p + 2] << 8) | src[p + 3]);
 }
 
+const strictText = new TextDecoder('utf-8', { fatal: true });
+
+/** Checks the text at p..p+length is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). */
+function checkText(p: number, length: number): void {
+  const stop = p + length;
+  if (stop > end) throw truncated();
+  let i = p;
+  while (i < stop && src[i] < 0x80) i++;
+  if (i === stop) return; // plain ASCII, the common case, needs no decoder
+  try {
+    strictText.decode(src.subarray(i, stop));
+  } catch {
+    throw new MessagePackError('utf8', 'Text is not well-formed UTF-8');
+  }
+}
+
+function text(p: number, length: number): string {
+  checkText(p, length);
+  return strictText.decode(src.subarray(p, p + length));
+}
+
+/** Skips a text of `length` bytes at p after checking it. */
+function skipText(p: number, length: number): number {
+  checkText(p, length);
+  return p + length;
+}
+
+/** The digits of an integer key, or undefined for a key of another type. */
+function integerKey(p: number, t: number): string | undefined {
+  if (t < 0x80) return String(t);
+  if (t >= 0xe0) return String(t - 0x100);
+  const view = new DataView(src.buffer, src.byteOffset + p + 1);
+  switch (t) {
+    case 0xcc:
+      return String(view.getUint8(0));
+    case 0xcd:
+      return String(view.getUint16(0));
+    case 0xce:
+      return String(view.getUint32(0));
+    case 0xcf:
+      return String(view.getBigUint64(0));
+    case 0xd0:
+      return String(view.getInt8(0));
+    case 0xd1:
+      return String(view.getInt16(0));
+    case 0xd2:
+      return String(view.getInt32(0));
+    case 0xd3:
+      return String(view.getBigInt64(0));
+    default:
+      return undefined;
+  }
+}
+
+/**
+ * The property name a map key becomes once decoded into a record: a text stays itself, a number
+ * becomes its digits (so 1 and "1" are the same property); anything else is its own bytes.
+ */
+function keyName(p: number, after: number): string {
+  const t = src[p];
+  if (t >= 0xa0 && t < 0xc0) return text(p + 1, t & 0x1f);
+  if (t === 0xd9) return text(p + 2, src[p + 1]);
+  if (t === 0xda) return text(p + 3, u16(p + 1));
+  if (t === 0xdb) return text(p + 5, u32(p + 1));
+  const integer = integerKey(p, t);
+  if (integer !== undefined) return integer;
+  return '\u0000' + Array.from(src.subarray(p, after)).join(',');
+}
+
+/** A cheap hash of a key's bytes: its length and four of its bytes; equal hashes are compared in full. */
+function spanHash(bytes: Uint8Array, from: number, after: number): number {
+  const length = after - from;
+  if (length === 0) return 0;
+  const second = length > 1 ? bytes[from + 1] : 0;
+  return (length << 24) ^ (bytes[from] << 16) ^ (bytes[from + (length >> 1)] << 8) ^ bytes[after - 1] ^ (second << 4);
+}
+
+/** The hash of a key's property name (see keyName); a text key is hashed from its bytes without decoding. */
+function keyHash(p: number, after: number): number {
+  const t = src[p];
+  if (t >= 0xa0 && t < 0xc0) return spanHash(src, p + 1, after);
+  if (t === 0xd9) return spanHash(src, p + 2, after);
+  if (t === 0xda) return spanHash(src, p + 3, after);
+  if (t === 0xdb) return spanHash(src, p + 5, after);
+  const name = new TextEncoder().encode(keyName(p, after));
+  return spanHash(name, 0, name.length);
+}
+
+// the hashes and offsets of the keys of the maps being checked, nested maps above their parents
+let keyHashes = new Int32Array(256);
+let keyStarts = new Int32Array(256);
+let keyTop = 0;
+
+function pushKey(hash: number, start: number): void {
+  if (keyTop === keyHashes.length) {
+    const hashes = new Int32Array(keyTop * 2);
+    const starts = new Int32Array(keyTop * 2);
+    hashes.set(keyHashes);
+    starts.set(keyStarts);
+    keyHashes = hashes;
+    keyStarts = starts;
+  }
+  keyHashes[keyTop] = hash;
+  keyStarts[keyTop] = start;
+  keyTop++;
+}
+
 function skipItems(p: number, count: number, map: boolean): number {
   // every element takes at least one byte, so a count beyond the data is truncated at once
   if ((map ? count * 2 : count) > end - p) throw truncated();
-  if (map) {
+  if (!map) {
+    for (let i = 0; i < count; i++) p = skip(p, false);
+    return p;
+  }
+  if (count < 2) {
+    if (count === 1) p = skip(skip(p, true), false);
+    return p;
+  }
+  if (count > LARGE_MAP) return skipLargeMap(p, count);
+  // a repeated key would silently keep one of its values: the property names must all differ
+  const base = keyTop;
+  try {
     for (let i = 0; i < count; i++) {
+      const start = p;
       p = skip(p, true);
+      const hash = keyHash(start, p) | 0;
+      for (let j = base; j < keyTop; j++) {
+        if (keyHashes[j] === hash) refuseRepeat(keyStarts[j], start, p);
+      }
+      pushKey(hash, start);
       p = skip(p, false);
     }
-  } else {
-    for (let i = 0; i < count; i++) p = skip(p, false);
+  } finally {
+    keyTop = base;
   }
   return p;
+}
+
+// records have a few dozen keys at most; a larger map is checked by name, which stays linear
+const LARGE_MAP = 32;
+
+function skipLargeMap(p: number, count: number): number {
+  const names = new Set<string>();
+  for (let i = 0; i < count; i++) {
+    const start = p;
+    p = skip(p, true);
+    const name = keyName(start, p);
+    if (names.has(name)) throw new MessagePackError('key', `Invalid map: the key "${name}" appears twice`);
+    names.add(name);
+    p = skip(p, false);
+  }
+  return p;
+}
+
+/** Two keys with the same hash: the same property name is refused. */
+function refuseRepeat(earlier: number, start: number, after: number): void {
+  const name = keyName(start, after);
+  if (keyName(earlier, skip(earlier, true)) !== name) return;
+  throw new MessagePackError('key', `Invalid map: the key "${name}" appears twice`);
 }
 
 function keyError(kind: string): MessagePackError {
@@ -222,11 +369,7 @@ function skip(p: number, isKey: boolean): number {
     if (isKey) throw keyError('list');
     return skipItems(p, t & 0x0f, false);
   }
-  if (t < 0xc0) {
-    p += t & 0x1f;
-    if (p > end) throw truncated();
-    return p;
-  }
+  if (t < 0xc0) return skipText(p, t & 0x1f);
   switch (t) {
     case 0xc0:
     case 0xc2:
@@ -235,23 +378,29 @@ function skip(p: number, isKey: boolean): number {
     case 0xc1:
       throw new MessagePackError('extension', 'Unknown MessagePack token 0xc1');
     case 0xc4:
-    case 0xd9:
       need(p, 1);
       p += 1 + src[p];
       if (p > end) throw truncated();
       return p;
     case 0xc5:
-    case 0xda:
       need(p, 2);
       p += 2 + u16(p);
       if (p > end) throw truncated();
       return p;
     case 0xc6:
-    case 0xdb:
       need(p, 4);
       p += 4 + u32(p);
       if (p > end) throw truncated();
       return p;
+    case 0xd9:
+      need(p, 1);
+      return skipText(p + 1, src[p]);
+    case 0xda:
+      need(p, 2);
+      return skipText(p + 2, u16(p));
+    case 0xdb:
+      need(p, 4);
+      return skipText(p + 4, u32(p));
     case 0xc7:
       need(p, 1);
       return ext(p + 1, src[p]);
