@@ -1,6 +1,8 @@
 #include "net/https_session.h"
 
 #include <chrono>
+#include <iterator>
+#include <optional>
 
 #include "net/static_files.h"
 #include "net/websocket_session.h"
@@ -11,6 +13,42 @@ namespace {
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 // A connection over the cap gets this long to say what it wants before it is dropped.
 constexpr auto kRefusalTimeout = std::chrono::seconds(5);
+// The request line and headers together, the target alone, and how many header fields.
+constexpr uint32_t kHeaderLimit = 16 * 1024;
+constexpr size_t kTargetLimit = 8 * 1024;
+constexpr size_t kFieldLimit = 100;
+// After refusing a request mid-way, what the client still sends is read and dropped, up to this
+// much and this long, so that closing does not reset the connection before the answer is read.
+constexpr size_t kDrainLimit = 8 * 1024 * 1024;
+constexpr auto kDrainTimeout = std::chrono::seconds(5);
+
+HttpResponse bare_status(http::status status, std::string_view reason) {
+  HttpResponse response{status, 11};
+  response.reason(reason);
+  response.keep_alive(false);
+  response.prepare_payload();
+  return response;
+}
+
+// The answer to a request the parser refused, when there is one to give. The parser reads the
+// request line before the fields: a head too large before its target is known, or with a target
+// over the limit, is too large because of the target.
+std::optional<HttpResponse> answer_to_parse_error(const beast::error_code& ec, std::string_view target) {
+  if (ec == http::error::body_limit) return bare_status(http::status::payload_too_large, "Payload Too Large");
+  if (ec == http::error::header_limit) {
+    if (target.empty() || target.size() > kTargetLimit) return bare_status(http::status::uri_too_long, "URI Too Long");
+    return bare_status(http::status::request_header_fields_too_large, "Request Header Fields Too Large");
+  }
+  // A peer that went away mid-request hears nothing; everything else the parser names is
+  // malformed framing: a bad request line, a field without a colon, conflicting or repeated
+  // lengths, a bad chunk size.
+  if (ec.category() != http::make_error_code(http::error::bad_method).category()) return std::nullopt;
+  if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == http::error::need_more ||
+      ec == http::error::need_buffer) {
+    return std::nullopt;
+  }
+  return bare_status(http::status::bad_request, "Bad Request");
+}
 
 HttpResponse plain_status(const HttpRequest& request, http::status status, std::string_view reason) {
   HttpResponse response{status, request.version()};
@@ -55,19 +93,29 @@ void HttpsSession::on_handshake(beast::error_code ec) {
 void HttpsSession::do_read() {
   parser_.emplace();
   parser_->body_limit(state_.config.body_limit);
+  parser_->header_limit(kHeaderLimit);
   beast::get_lowest_layer(stream_).expires_after(refusing_ ? kRefusalTimeout : kIdleTimeout);
   http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpsSession::on_read, shared_from_this()));
 }
 
 void HttpsSession::on_read(beast::error_code ec, size_t) {
   if (ec == http::error::end_of_stream) return do_close();
-  if (ec == http::error::body_limit) {
-    auto response = plain_status(parser_->get(), http::status::payload_too_large, "Payload Too Large");
-    response.keep_alive(false);
-    return send(std::move(response));
+  if (ec) {
+    if (auto response = answer_to_parse_error(ec, parser_->get().target())) {
+      draining_ = true;
+      return send(std::move(*response));
+    }
+    return;
   }
-  if (ec) return;
   HttpRequest request = parser_->release();
+  if (request.target().size() > kTargetLimit) {
+    draining_ = true;
+    return send(bare_status(http::status::uri_too_long, "URI Too Long"));
+  }
+  if (static_cast<size_t>(std::distance(request.begin(), request.end())) > kFieldLimit) {
+    draining_ = true;
+    return send(bare_status(http::status::request_header_fields_too_large, "Request Header Fields Too Large"));
+  }
   if (refusing_) {
     auto response = plain_status(request, http::status::service_unavailable, "Service Unavailable");
     response.set(http::field::retry_after, "1");
@@ -140,8 +188,22 @@ void HttpsSession::on_write(bool close, beast::error_code ec, size_t) {
 }
 
 void HttpsSession::do_close() {
+  if (draining_) return do_drain();
   beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
   stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+}
+
+void HttpsSession::do_drain() {
+  beast::get_lowest_layer(stream_).expires_after(kDrainTimeout);
+  stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, size_t bytes) {
+    self->drained_ += bytes;
+    if (ec || self->drained_ >= kDrainLimit) {
+      self->draining_ = false;
+      if (ec == beast::error::timeout) return;
+      return self->do_close();
+    }
+    self->do_drain();
+  });
 }
 
 }  // namespace kova::net

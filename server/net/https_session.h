@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
   ServerState& state_;
   ConnectionSlot slot_;
   bool refusing_;
+  // Set once a request is refused before it was read to its end.
+  bool draining_ = false;
+  size_t drained_ = 0;
+  std::array<char, 16 * 1024> scratch_;
 
   void on_handshake(beast::error_code ec);
   void do_read();
@@ -35,6 +40,7 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
   void send(HttpResponse&& response);
   void on_write(bool close, beast::error_code ec, size_t bytes);
   void do_close();
+  void do_drain();
 };
 
 }  // namespace kova::net

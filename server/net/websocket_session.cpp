@@ -1,16 +1,25 @@
 #include "net/websocket_session.h"
 
+#include <chrono>
+
 namespace kova::net {
 namespace {
 
 constexpr size_t kMaxFrame = 64 * 1024;
 // Going away: the client reconnects and catches up from the routes.
 constexpr uint16_t kTooSlowCode = 1001;
+// The opening frame, which carries the session, must come this soon after the upgrade.
+constexpr auto kOpeningDeadline = std::chrono::seconds(5);
+constexpr uint16_t kPolicyViolation = 1008;
 
 }  // namespace
 
 WebSocketSession::WebSocketSession(TlsStream&& stream, ServerState& state, ConnectionSlot slot)
-    : socket_(std::move(stream)), state_(state), slot_(std::move(slot)), id_(state.next_connection++) {}
+    : socket_(std::move(stream)),
+      state_(state),
+      slot_(std::move(slot)),
+      id_(state.next_connection++),
+      opening_deadline_(socket_.get_executor()) {}
 
 void WebSocketSession::run(HttpRequest&& upgrade) {
   opening_.path = std::string(upgrade.target().substr(0, upgrade.target().find('?')));
@@ -29,6 +38,10 @@ void WebSocketSession::on_accept(beast::error_code ec) {
   open_ = true;
   state_.sockets[id_] = weak_from_this();
   state_.app.on_stream_open(id_, opening_);
+  opening_deadline_.expires_after(kOpeningDeadline);
+  opening_deadline_.async_wait([self = shared_from_this()](beast::error_code wait_error) {
+    if (!wait_error && !self->heard_) self->close(kPolicyViolation, "Authentication timeout");
+  });
   do_read();
 }
 
@@ -38,6 +51,10 @@ void WebSocketSession::do_read() {
 
 void WebSocketSession::on_read(beast::error_code ec, size_t bytes) {
   if (ec) return finish();
+  if (!heard_) {
+    heard_ = true;
+    opening_deadline_.cancel();
+  }
   const auto data = buffer_.cdata();
   const std::string_view frame(static_cast<const char*>(data.data()), bytes);
   if (!closing_) state_.app.on_stream_frame(id_, frame, socket_.got_binary());
@@ -85,6 +102,7 @@ void WebSocketSession::do_close() {
 void WebSocketSession::finish() {
   if (!open_) return;
   open_ = false;
+  opening_deadline_.cancel();
   state_.sockets.erase(id_);
   state_.app.on_stream_closed(id_);
 }

@@ -31,6 +31,9 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   bool closing_ = false;
   bool open_ = false;
   websocket::close_reason close_reason_;
+  // Runs from the upgrade to the first frame; pings do not stop it.
+  asio::steady_timer opening_deadline_;
+  bool heard_ = false;
 
   void on_accept(beast::error_code ec);
   void do_read();

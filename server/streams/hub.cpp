@@ -52,6 +52,19 @@ void Hub::close_sessions(const std::vector<std::string>& session_hashes) {
   }
 }
 
+size_t Hub::streams_of_user(int64_t user) const {
+  const auto found = by_user_.find(user);
+  return found == by_user_.end() ? 0 : found->second.size();
+}
+
+size_t Hub::streams_of_session(int64_t user, const std::string& session_hash) const {
+  const auto found = by_user_.find(user);
+  if (found == by_user_.end()) return 0;
+  return static_cast<size_t>(std::count_if(found->second.begin(), found->second.end(), [&](auto connection) {
+    return listeners_.at(connection).session_hash == session_hash;
+  }));
+}
+
 void Hub::close(net::ConnectionId connection, uint16_t code, std::string reason) {
   if (sink_) sink_->close(connection, code, std::move(reason));
 }

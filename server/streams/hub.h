@@ -26,6 +26,9 @@ class Hub {
   // Ends the streams opened with any of these sessions (after sign-out).
   void close_sessions(const std::vector<std::string>& session_hashes);
   void close(net::ConnectionId connection, uint16_t code, std::string reason);
+  // Open, authenticated streams of one user, and of one session of theirs.
+  size_t streams_of_user(int64_t user) const;
+  size_t streams_of_session(int64_t user, const std::string& session_hash) const;
 
  private:
   struct Listener {

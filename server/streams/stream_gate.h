@@ -13,8 +13,14 @@ namespace kova::streams {
 // "Bearer <id>". The service answers with a record whose `authenticated` is
 // true and from then on pushes the stream's items; without a live session it
 // closes the stream with 1000 "Unauthorized", since reconnecting could never help.
+// A session holds at most kMaxStreamsPerSession streams and a user at most
+// kMaxStreamsPerUser across their sessions; one more is closed with 1008
+// "Too many streams" (the interface opens two to four per page).
 class StreamGate {
  public:
+  static constexpr size_t kMaxStreamsPerSession = 16;
+  static constexpr size_t kMaxStreamsPerUser = 32;
+
   explicit StreamGate(routes::Context& ctx) : ctx_(ctx) {}
 
   // The stream routes this service serves; others are closed as not implemented.

@@ -262,6 +262,65 @@ TEST_F(ProgramTest, OverTheConnectionCapNewConnectionsAreToldToComeBack) {
   EXPECT_EQ(status, 501);
 }
 
+TEST_F(ProgramTest, BrokenHttpIsAnsweredWithItsStatus) {
+  Program program(data, true);
+  TlsClient client(data / "ca.pem", program.port());
+  std::string many_fields = "GET / HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 2000; ++i) many_fields += "X-" + std::to_string(i) + ": v\r\n";
+  many_fields += "\r\n";
+  const size_t over_limit = 2 * 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a well-formed request, for comparison", "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+      {"Content-Length and Transfer-Encoding",
+       "POST /get-users HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+      {"two different lengths", "POST /get-users HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n\x90\x90",
+       400},
+      {"a chunk size that is no number",
+       "POST /get-users HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n\x90\r\n0\r\n\r\n", 400},
+      {"a garbage request line", "\x01\x02 garbage\r\n\r\n", 400},
+      {"a field without a colon", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 400},
+      {"a long target", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+      {"a target longer than the whole head may be", "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
+       414},
+      {"one huge field", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'b') + "\r\n\r\n", 431},
+      {"2,000 fields", many_fields, 431},
+      {"a body over the limit, sent in full",
+       "POST /get-users HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-msgpack\r\nContent-Length: " +
+           std::to_string(over_limit) + "\r\n\r\n" + std::string(over_limit, '\x90'),
+       413},
+  };
+  for (const auto& c : cases) EXPECT_EQ(client.exchange(c.bytes).status, c.status) << c.name;
+  // The service still serves.
+  EXPECT_EQ(client.post("/list-games", codec::encode(codec::Record())).status, 501);
+}
+
+TEST_F(ProgramTest, StreamsMustIdentifyThemselvesSoonAndKeepToTheFrameLimit) {
+  Program program(data, true);
+  TlsClient client(data / "ca.pem", program.port());
+
+  auto oversized = client.open_stream("/listen-for-notifications", "kova-app://localhost");
+  oversized->send(std::string(100 * 1024, '\x90'));
+  EXPECT_EQ(oversized->read(), "");
+  EXPECT_EQ(oversized->close_code(), 1009);
+
+  // Pings are no opening frame and do not put off the deadline.
+  auto silent = client.open_stream("/listen-for-chat-messages", "kova-app://localhost");
+  const auto opened = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) {
+    silent->ping();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  EXPECT_EQ(silent->read(), "");
+  EXPECT_EQ(silent->close_code(), 1008);
+  EXPECT_EQ(silent->close_reason(), "Authentication timeout");
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(10));
+}
+
 TEST_F(ProgramTest, DatabaseSurvivesAKillUnderLoad) {
   std::atomic<int> acknowledged = 0;
   std::atomic<bool> writing = true;

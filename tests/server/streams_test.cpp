@@ -1,6 +1,10 @@
 // Opening a stream, and what its listeners hear.
 #include "service_fixture.h"
 
+#include <algorithm>
+
+#include "streams/stream_gate.h"
+
 namespace kova::testing {
 namespace {
 
@@ -132,6 +136,37 @@ TEST_F(Streams, ClosedStreamsHearNothingMore) {
   service->on_stream_closed(connection);
   post("sendChatMessage", codec::Record().add("chat", codec::Value::id(chat)).add("content", "anyone?"), nova_session);
   EXPECT_EQ(heard(connection).size(), 1u);
+}
+
+TEST_F(Streams, StreamsPerSessionAndPerUserAreCapped) {
+  const auto accepted = [&](net::ConnectionId connection) { return !sink.closed.count(connection); };
+  const auto refused_as_too_many = [&](net::ConnectionId connection) {
+    return sink.closed[connection] == std::pair<uint16_t, std::string>{1008, "Too many streams"};
+  };
+  const auto per_session = streams::StreamGate::kMaxStreamsPerSession;
+  const auto per_user = streams::StreamGate::kMaxStreamsPerUser;
+  ASSERT_LT(per_session, per_user);
+
+  std::vector<net::ConnectionId> first;
+  for (size_t i = 0; i < per_session; ++i) first.push_back(open("listenForNotifications", "Bearer " + nova_session));
+  EXPECT_TRUE(std::all_of(first.begin(), first.end(), accepted));
+  EXPECT_TRUE(refused_as_too_many(open("listenForChatMessages", "Bearer " + nova_session)));
+  // Another user is not held to nova's count.
+  EXPECT_TRUE(accepted(open("listenForChatMessages", "Bearer " + pixel_session)));
+
+  // A closed stream frees its place.
+  service->on_stream_closed(first.back());
+  EXPECT_TRUE(accepted(open("listenForChatMessages", "Bearer " + nova_session)));
+
+  // Nova's other sessions share the per-user cap.
+  size_t open_streams = per_session;
+  while (open_streams < per_user) {
+    const auto session = sign_in("nova");
+    for (size_t i = 0; i < per_session && open_streams < per_user; ++i, ++open_streams) {
+      EXPECT_TRUE(accepted(open("listenForNotifications", "Bearer " + session)));
+    }
+  }
+  EXPECT_TRUE(refused_as_too_many(open("listenForNotifications", "Bearer " + sign_in("nova"))));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class SecureStream final : public StreamClient {
 
   uint16_t close_code() const override { return socket_->reason().code; }
   std::string close_reason() const override { return std::string(socket_->reason().reason.c_str()); }
+  void ping() override { socket_->ping({}); }
 
  private:
   std::unique_ptr<websocket::stream<TlsStream>> socket_;
@@ -99,6 +100,25 @@ HttpReply TlsClient::post_head(const std::string& path, size_t content_length) {
   http::response<http::string_body> response;
   http::read(*stream, buffer, response);
   return HttpReply{static_cast<int>(response.result_int()), std::string(response.reason()), response.body(), {}};
+}
+
+HttpReply TlsClient::exchange(const std::string& bytes) {
+  auto stream = impl_->connect();
+  HttpReply reply;
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  // Write and read at once: the answer may come while the bytes are still going out.
+  asio::async_write(*stream, asio::buffer(bytes), [](beast::error_code, size_t) {});
+  http::async_read(*stream, buffer, response, [&](beast::error_code ec, size_t) {
+    if (!ec) reply = HttpReply{static_cast<int>(response.result_int()), std::string(response.reason()), response.body(), {}};
+  });
+  impl_->io.restart();
+  impl_->io.run_for(std::chrono::seconds(5));
+  beast::error_code ignored;
+  beast::get_lowest_layer(*stream).socket().close(ignored);
+  impl_->io.restart();
+  impl_->io.run();
+  return reply;
 }
 
 std::unique_ptr<StreamClient> TlsClient::open_stream(const std::string& path, const std::string& origin) {

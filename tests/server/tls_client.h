@@ -24,6 +24,7 @@ class StreamClient {
   virtual std::string read() = 0;
   virtual uint16_t close_code() const = 0;
   virtual std::string close_reason() const = 0;
+  virtual void ping() = 0;
 };
 
 class TlsClient {
@@ -35,6 +36,9 @@ class TlsClient {
                  const std::string& content_type = "application/x-msgpack");
   // Sends only the head of a request that announces a body of this size.
   HttpReply post_head(const std::string& path, size_t content_length);
+  // Sends these bytes as they are and reads one answer; status 0 when the service closes the
+  // connection without one or says nothing for 5 s.
+  HttpReply exchange(const std::string& bytes);
   // Fails with the HTTP status when the upgrade is refused.
   std::unique_ptr<StreamClient> open_stream(const std::string& path, const std::string& origin);
 
