@@ -70,19 +70,25 @@ shell::Manifest build() {
 
 }  // namespace
 
-// The overlay's page only subscribes to its toasts; host commands need no permission.
-// A pop-out chat's page reaches the service through the HTTP bridge, opens
-// links with the system's handler and subscribes to events like every page of
-// the interface; its window is decorated, so it needs no window operations.
+// The main page may call every host command. The overlay's page subscribes to
+// its toasts, hides its window and opens a toast's chat; it never sees the
+// session. A pop-out chat's page reads and keeps the session like the main
+// page's session code does, reaches the service through the HTTP bridge,
+// opens links with the system's handler, pops out further chats and
+// subscribes to events; its window is decorated, so it needs no window operations.
 const PermissionGrants& permission_grants() {
   static const PermissionGrants grants{
       {kMainWindow,
        {"window:*", "event:*", "http:*", "fs:*", "store:*", "notification:*", "opener:*", "dialog:*", "deep-link:*",
-        "window-state:*"}},
-      {kOverlayWindow, {"event:listen", "event:unlisten"}},
+        "window-state:*", "command:get_session", "command:set_session", "command:clear_session",
+        "command:minimize_to_tray", "command:show_notification", "command:update_tray_badge",
+        "command:show_themed_toast", "command:hide_toast_overlay", "command:open_chat", "command:open_chat_window",
+        "command:quit_app"}},
+      {kOverlayWindow, {"event:listen", "event:unlisten", "command:hide_toast_overlay", "command:open_chat"}},
       {std::string(kChatWindowPrefix) + "*",
        {"http:fetch", "http:fetch_send", "http:fetch_read_body", "http:fetch_cancel", "opener:open_url", "event:listen",
-        "event:unlisten"}},
+        "event:unlisten", "command:get_session", "command:set_session", "command:clear_session",
+        "command:open_chat_window"}},
   };
   return grants;
 }

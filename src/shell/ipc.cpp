@@ -6,6 +6,7 @@ namespace kova::shell {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
+constexpr std::string_view kCommandPermission = "command:";
 
 // "plugin:window|hide" -> "window:hide"
 std::string permission_for(std::string_view command) {
@@ -40,6 +41,10 @@ void IpcRouter::dispatch(std::string_view window, std::string_view message, Repl
   }
 
   if (const auto command = commands_.find(call.command); command != commands_.end()) {
+    const std::string permission = std::string(kCommandPermission) + call.command;
+    if (!permissions_.allows(call.window, permission)) {
+      return reply(fail(permission + " not allowed for window \"" + call.window + "\""));
+    }
     log::debug("host command " + call.command + " from " + call.window);
     const CommandHandler& handler = command->second;
     run_in_worker_([&handler, call = std::move(call), reply = std::move(reply)] {

@@ -1,8 +1,9 @@
 #pragma once
 // The one channel from pages to the host. A message is a JSON object
-// {"cmd": name, "args": {...}}. Host commands run on a worker and skip the
-// permission check; plug-in operations ("plugin:<plugin>|<op>") are checked
-// against the calling window's permission set first.
+// {"cmd": name, "args": {...}}. Every call is checked against the calling
+// window's permission set first: a host command <name> needs "command:<name>",
+// a plug-in operation ("plugin:<plugin>|<op>") needs "<plugin>:<op>". Host
+// commands then run on a worker.
 #include <functional>
 #include <map>
 #include <string>

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -287,6 +288,44 @@ TEST_F(HostContract, PermissionSetsAreTheManifests) {
       EXPECT_TRUE(permissions.allows(window, permission)) << window << " " << permission;
       EXPECT_FALSE(permissions.allows("another-window", permission)) << permission;
     }
+  }
+}
+
+// Every grant names something that exists: a declared command, or a plug-in of the program.
+TEST_F(HostContract, CommandGrantsNameDeclaredCommands) {
+  for (const auto& [label, granted] : permission_grants()) {
+    for (const auto& permission : granted) {
+      if (!permission.starts_with("command:")) continue;
+      EXPECT_NO_THROW(declared_command(permission.substr(std::string_view("command:").size()))) << label;
+    }
+  }
+}
+
+// The windows' reach over the host commands, through the program's own permission sets.
+TEST(HostCommandPermissions, EachWindowReachesOnlyItsCommands) {
+  const auto& permissions = product_manifest().permissions;
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"main", "get_session", true},
+      {"main", "quit_app", true},
+      {"main", "open_chat", true},
+      {"toast-overlay", "hide_toast_overlay", true},
+      {"toast-overlay", "open_chat", true},
+      {"toast-overlay", "get_session", false},  // the overlay never sees the session
+      {"toast-overlay", "set_session", false},
+      {"toast-overlay", "clear_session", false},
+      {"toast-overlay", "quit_app", false},
+      {"toast-overlay", "show_themed_toast", false},
+      {"chat-42", "get_session", true},
+      {"chat-42", "set_session", true},
+      {"chat-42", "clear_session", true},
+      {"chat-42", "open_chat_window", true},
+      {"chat-42", "quit_app", false},
+      {"chat-42", "minimize_to_tray", false},
+      {"chat-", "get_session", false},
+      {"another-window", "get_session", false},
+  };
+  for (const auto& [label, command, allowed] : cases) {
+    EXPECT_EQ(permissions.allows(label, std::string("command:") + command), allowed) << label << " " << command;
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 class RouterFixture : public ::testing::Test {
  protected:
   RouterFixture() : router_(permissions_, [](Task task) { task(); }) {
-    permissions_.grant("main", {"window:*", "event:*", "http:fetch"});
+    permissions_.grant("main", {"window:*", "event:*", "http:fetch", "command:echo_count"});
     permissions_.grant("toast-overlay", {"event:listen", "event:unlisten"});
     add_core_operations(router_, shell_);
     router_.add_command("echo_count", [](const Args& args) -> Result<nlohmann::json> {
@@ -60,11 +60,18 @@ TEST_F(RouterFixture, MalformedMessagesAreRefusedWithAClearText) {
   }
 }
 
-TEST_F(RouterFixture, HostCommandsDecodeArgumentsAndSkipPermissions) {
-  EXPECT_EQ(*call("toast-overlay", R"({"cmd": "echo_count", "args": {"count": 4}})"), 4);
-  auto refused = call("main", R"({"cmd": "echo_count", "args": {"count": -1}})");
-  ASSERT_FALSE(refused.ok());
-  EXPECT_NE(refused.error().find("`count`"), std::string::npos);
+TEST_F(RouterFixture, HostCommandsFollowThePermissionSetAndDecodeArguments) {
+  EXPECT_EQ(*call("main", R"({"cmd": "echo_count", "args": {"count": 4}})"), 4);
+  auto ill_typed = call("main", R"({"cmd": "echo_count", "args": {"count": -1}})");
+  ASSERT_FALSE(ill_typed.ok());
+  EXPECT_NE(ill_typed.error().find("`count`"), std::string::npos);
+
+  // refused before the arguments are read, and without "command:*" nothing matches by plug-in name
+  for (const char* window : {"toast-overlay", "unknown-window", "main2"}) {
+    auto refused = call(window, R"({"cmd": "echo_count", "args": {"count": -1}})");
+    ASSERT_FALSE(refused.ok()) << window;
+    EXPECT_EQ(refused.error(), "command:echo_count not allowed for window \"" + std::string(window) + "\"");
+  }
 }
 
 TEST_F(RouterFixture, OperationsFollowTheCallingWindowsPermissionSet) {

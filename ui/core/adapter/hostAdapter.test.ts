@@ -54,6 +54,7 @@ const operations: Operation[] = [
   ['closeWindow', (a) => a.closeWindow(), 'plugin:window|close', undefined],
   ['startDrag', (a) => a.startDrag(), 'plugin:window|start_dragging', undefined],
   ['openChatWindow', (a) => a.openChatWindow('1234567890123456789'), 'open_chat_window', { chatId: '1234567890123456789' }],
+  ['quitApp', (a) => a.quitApp(), 'quit_app', undefined],
   ['getSession', (a) => a.getSession(), 'get_session', undefined],
   ['isMaximized', (a) => a.isMaximized(), 'plugin:window|is_maximized', undefined],
 ];
@@ -118,6 +119,9 @@ describe('the host adapter against the declared host contract', () => {
     const permissions = permissionsOf(calls);
     expect(permissions.length).toBeGreaterThan(0);
     expect(permissions.filter((permission) => !declaredAllows('main', permission))).toEqual([]);
+    // host commands are granted as "command:<name>"
+    const commands = calls.map(([name]) => name).filter((name) => !name.startsWith('plugin:'));
+    expect(commands.filter((name) => !declaredAllows('main', `command:${name}`))).toEqual([]);
   });
 
   it('lets a pop-out chat window do what its page asks of the host', async () => {
