@@ -35,6 +35,7 @@ export function createHostAdapter(host: KovaHost): NativeAdapter {
     closeWindow: () => windowOperation('close'),
     startDrag: () => windowOperation('start_dragging'),
     openChatWindow: (chatId) => command('open_chat_window', { chatId }),
+    quitApp: () => command('quit_app'),
     onDeepLink: (handler) => host.listen<string>('deep-link', (event) => handler(event.payload)),
   };
 }

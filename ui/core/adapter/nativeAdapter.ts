@@ -27,5 +27,7 @@ export interface NativeAdapter {
   startDrag(): Promise<void>;
   /** Shows a chat alone in a small window of its own; its id in decimal. */
   openChatWindow(chatId: string): Promise<void>;
+  /** ends the program by its quit path */
+  quitApp(): Promise<void>;
   onDeepLink(handler: (url: string) => void): Promise<() => void>;
 }
