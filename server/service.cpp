@@ -12,6 +12,11 @@
 namespace kova {
 namespace {
 
+std::string lower_ascii(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 net::Response status_only(int status, std::string reason = {}) {
   net::Response response;
   response.status = status;
@@ -61,7 +66,7 @@ net::Response Service::handle_post(const net::Request& request) {
     return status_only(429);
   }
   try {
-    return run_route(*route, request);
+    return run_route(found->second, *route, request);
   } catch (const routes::RouteError& error) {
     return status_only(error.status, error.reason);
   } catch (const codec::DecodeError&) {
@@ -73,7 +78,7 @@ net::Response Service::handle_post(const net::Request& request) {
   }
 }
 
-net::Response Service::run_route(const routes::Route& route, const net::Request& request) {
+net::Response Service::run_route(const std::string& name, const routes::Route& route, const net::Request& request) {
   std::optional<auth::SignedIn> signed_in;
   if (const auto session_id = auth::session_id_of(request)) {
     signed_in = auth::find_signed_in(ctx_.db, *session_id, ctx_.now());
@@ -81,6 +86,16 @@ net::Response Service::run_route(const routes::Route& route, const net::Request&
   }
   if (route.needs_session && !signed_in) return status_only(401);
   const codec::Value value = codec::decode(request.body);
+  // Limited routes are limited per e-mail address as well, so that spreading guesses over many
+  // client addresses gains nothing.
+  if (route.rate_limit) {
+    const auto* record = value.get<codec::Record>();
+    const auto* email = record ? record->find("email") : nullptr;
+    const auto* text = email ? email->get<std::string>() : nullptr;
+    if (text && !limiter_.allow(name, "email " + lower_ascii(*text), *route.rate_limit, ctx_.now())) {
+      return status_only(429);
+    }
+  }
   const routes::RouteCall call{value, signed_in ? std::optional(signed_in->user) : std::nullopt,
                                signed_in ? std::optional(signed_in->session_hash) : std::nullopt, request};
   return reply_of(route.handler(ctx_, call));

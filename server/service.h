@@ -30,7 +30,7 @@ class Service final : public net::Application {
   auth::RateLimiter limiter_;
   streams::StreamGate gate_;
 
-  net::Response run_route(const routes::Route& route, const net::Request& request);
+  net::Response run_route(const std::string& name, const routes::Route& route, const net::Request& request);
 };
 
 }  // namespace kova

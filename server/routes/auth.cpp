@@ -17,6 +17,8 @@ constexpr int64_t kCodeLifetime = 10 * kMinute;
 constexpr int64_t kMaxFailedAttempts = 5;
 constexpr size_t kMaxCaptcha = 2000;
 constexpr size_t kMaxToken = 40;
+// Live codes per address and purpose: a new request voids the oldest beyond these.
+constexpr int64_t kMaxLiveTokens = 3;
 
 const std::regex& code_pattern() {
   static const std::regex pattern("^[0-9]{7}$");
@@ -43,14 +45,27 @@ bool same_digest(const std::string& a, const std::string& b) {
   return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-codec::Value issue_code(Context& ctx, const std::string& purpose, const std::string& email, const char* subject) {
+// An address without an account gets a token as well, stored alike, but no code is sent: the
+// answer does not tell whether the address has an account.
+codec::Value issue_code(Context& ctx, const std::string& purpose, const std::string& email, const char* subject,
+                        bool deliver = true) {
   const auto token = auth::new_sign_in_token();
   const auto code = auth::new_sign_in_code();
   store::delete_expired_sign_in_tokens(ctx.db, ctx.now());
+  store::Transaction tx(ctx.db);
   store::insert_sign_in_token(ctx.db, auth::digest(token),
                               {purpose, email, code_digest(token, code), ctx.now() + kCodeLifetime, 0, false});
-  ctx.outbox.deliver(email, subject, code);
+  store::void_older_sign_in_tokens(ctx.db, purpose, email, kMaxLiveTokens, ctx.now());
+  tx.commit();
+  if (deliver) ctx.outbox.deliver(email, subject, code);
   return codec::Record().add("token", token);
+}
+
+// Checked against when there is no account, so an unknown address costs the same time as a
+// wrong password.
+const std::string& stand_in_password_hash() {
+  static const std::string hash = auth::hash_password("no account has this password");
+  return hash;
 }
 
 // Checks a code against its token. A wrong code counts against the token,
@@ -90,8 +105,8 @@ RouteReply request_login_email(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto email = fields.matching("email", email_pattern(), 100);
   fields.optional_text("captcha", 0, kMaxCaptcha);
-  if (!store::find_user_by_email(ctx.db, email)) fail(401);
-  return {issue_code(ctx, "login", email, "Your KOVA sign-in code"), {}};
+  const bool known = store::find_user_by_email(ctx.db, email).has_value();
+  return {issue_code(ctx, "login", email, "Your KOVA sign-in code", known), {}};
 }
 
 RouteReply attempt_otp(Context& ctx, const RouteCall& call) {
@@ -115,7 +130,10 @@ RouteReply login_user(Context& ctx, const RouteCall& call) {
   const auto password = fields.text("password", 10, 50);
   fields.optional_text("captcha", 0, kMaxCaptcha);
   const auto user = store::find_user_by_email(ctx.db, email);
-  if (!user) fail(404);
+  if (!user) {
+    auth::verify_password(stand_in_password_hash(), password);
+    fail(401, "Authentication Failed");
+  }
   if (!user->password_hash || !auth::verify_password(*user->password_hash, password)) {
     fail(401, "Authentication Failed");
   }

@@ -52,6 +52,19 @@ void void_sign_in_token(Database& db, const std::string& token_hash) {
   db.query("UPDATE sign_in_tokens SET voided = 1 WHERE token_hash = ?1").bind_blob(1, token_hash).run();
 }
 
+void void_older_sign_in_tokens(Database& db, const std::string& purpose, const std::string& email, int64_t keep,
+                               int64_t now) {
+  db.query(
+        "UPDATE sign_in_tokens SET voided = 1 WHERE purpose = ?1 AND email = ?2 AND voided = 0 AND expires > ?3 "
+        "AND rowid NOT IN (SELECT rowid FROM sign_in_tokens WHERE purpose = ?1 AND email = ?2 AND voided = 0 "
+        "AND expires > ?3 ORDER BY rowid DESC LIMIT ?4)")
+      .bind(1, purpose)
+      .bind(2, email)
+      .bind(3, now)
+      .bind(4, keep)
+      .run();
+}
+
 void delete_expired_sign_in_tokens(Database& db, int64_t now) {
   db.query("DELETE FROM sign_in_tokens WHERE expires < ?1").bind(1, now).run();
 }

@@ -36,5 +36,8 @@ void record_failed_attempt(Database& db, const std::string& token_hash, bool voi
 // A token is used once: success voids it too.
 void void_sign_in_token(Database& db, const std::string& token_hash);
 void delete_expired_sign_in_tokens(Database& db, int64_t now);
+// Voids the live tokens of this purpose and address beyond the newest `keep`.
+void void_older_sign_in_tokens(Database& db, const std::string& purpose, const std::string& email, int64_t keep,
+                               int64_t now);
 
 }  // namespace kova::store

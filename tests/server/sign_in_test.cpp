@@ -1,5 +1,8 @@
 // Signing in with codes and passwords, registering, signing out and the
 // session rules that every route shares.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "auth/secrets.h"
@@ -100,9 +103,26 @@ TEST_F(SignIn, MalformedRequestsAreRefusedBeforeAnyCheck) {
   EXPECT_EQ(attempt(email, token, code()).status, 200) << "refused requests must not count as failed attempts";
 }
 
-TEST_F(SignIn, UnknownAddressGetsNoCode) {
-  EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", "nobody@example.test")).status, 401);
-  EXPECT_FALSE(std::filesystem::exists(outbox->file()));
+TEST_F(SignIn, AnswersDoNotTellWhetherAnAddressHasAnAccount) {
+  const auto unknown = post("requestLoginEmail", codec::Record().add("email", "nobody@example.test"));
+  const auto known = post("requestLoginEmail", codec::Record().add("email", email));
+  EXPECT_EQ(unknown.status, known.status);
+  EXPECT_EQ(text(*unknown.body, "token").size(), text(*known.body, "token").size());
+  // Only the account's owner gets a code.
+  EXPECT_EQ(last_mail()["recipient"], email);
+  std::ifstream mails(outbox->file());
+  EXPECT_EQ(std::count(std::istreambuf_iterator<char>(mails), std::istreambuf_iterator<char>(), '\n'), 1);
+  EXPECT_EQ(attempt("nobody@example.test", text(*unknown.body, "token"), "1234567").status, 401);
+}
+
+TEST_F(SignIn, ANewCodeVoidsTheOldestBeyondThreeLiveOnes) {
+  std::vector<std::pair<std::string, std::string>> issued;  // token, code
+  for (int i = 0; i < 4; ++i) {
+    const auto token = request_code(email);
+    issued.emplace_back(token, last_mail()["code"].get<std::string>());
+  }
+  EXPECT_EQ(attempt(email, issued[0].first, issued[0].second).status, 401);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(attempt(email, issued[i].first, issued[i].second).status, 200) << i;
 }
 
 TEST_F(SignIn, PasswordSignIn) {
@@ -116,7 +136,7 @@ TEST_F(SignIn, PasswordSignIn) {
   };
   EXPECT_EQ(login(email, "correct horse battery").status, 200);
   EXPECT_EQ(login(email, "wrong horse battery").status, 401);
-  EXPECT_EQ(login("nobody@example.test", "correct horse battery").status, 404);
+  EXPECT_EQ(login("nobody@example.test", "correct horse battery").status, 401);
   EXPECT_EQ(login(email, "short").status, 400);
 }
 
@@ -163,11 +183,29 @@ TEST_F(SignIn, SessionCookieAuthenticatesToo) {
 
 TEST_F(SignIn, RateLimitsArePerRouteAndAddressAndSlide) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", email)).status, 200);
-  EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", email)).status, 429);
-  EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", email), {}, "127.0.0.2").status, 200);
+  EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", "other@example.test")).status, 429);
+  EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", "other@example.test"), {}, "127.0.0.2").status, 200);
   EXPECT_NE(post("attemptOtp", codec::Record(), {}).status, 429);
   clock += 5 * kMinute;
   EXPECT_EQ(post("requestLoginEmail", codec::Record().add("email", email)).status, 200);
+}
+
+TEST_F(SignIn, RateLimitsHoldPerEmailAddressAcrossClientAddresses) {
+  const auto request = [&](const std::string& address, const std::string& client) {
+    return post("requestLoginEmail", codec::Record().add("email", address), {}, client).status;
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(request(email, "10.0.0." + std::to_string(i)), 200);
+  EXPECT_EQ(request(email, "10.0.1.1"), 429);
+  EXPECT_EQ(request("NOVA@example.test", "10.0.1.2"), 429) << "the address is compared without case";
+  EXPECT_EQ(request("other@example.test", "10.0.1.3"), 200);
+  // Guessing codes from many client addresses is held to the per-address budget of attempts.
+  const auto token = text(*post("requestLoginEmail", codec::Record().add("email", "other@example.test"), {}, "10.0.2.0").body, "token");
+  int refused = 0;
+  for (int i = 0; i < 11; ++i) {
+    const auto attempt_request = codec::Record().add("code", "0000000").add("email", "other@example.test").add("token", token);
+    if (post("attemptOtp", attempt_request, {}, "10.0.3." + std::to_string(i)).status == 429) ++refused;
+  }
+  EXPECT_EQ(refused, 1);
 }
 
 class Registration : public ServiceFixture {
