@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "manifest/manifest.h"
 #include "session_file.h"
+#include "shell/log.h"
 #include "toast_overlay.h"
 #include "tray.h"
 
@@ -51,12 +53,30 @@ Result<json> minimize_to_tray(HostServices& host, Shell& shell) {
   return null_or(put_away_main_window(shell, host.tray));
 }
 
-Result<json> show_notification(Shell& shell, const Args& args) {
+// An alert with no notification service to show it: a toast in the overlay,
+// whose page shows the title as the sender and the body as the message.
+Status show_in_overlay(HostServices& host, Shell& shell, const std::string& title, const std::string& body) {
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true)) {
+    log::warn("No notification service on the session bus: notifications are shown in the overlay window");
+  }
+  static std::atomic<std::uint64_t> counter{0};
+  ThemedToast toast{"notification-" + std::to_string(++counter), title, std::nullopt, body, ""};
+  return host.overlay.show(shell, toast);
+}
+
+// An operating-system notification; the overlay shows it when no service can,
+// also when the service went away since it was last asked.
+Result<json> show_notification(HostServices& host, Shell& shell, const Args& args) {
   auto title = args.string("title");
   if (!title) return fail(title.error());
   auto body = args.string("body");
   if (!body) return fail(body.error());
-  return null_or(shell.show_notification(*title, *body));
+  if (shell.has_notification_service()) {
+    Status shown = shell.show_notification(*title, *body);
+    if (shown || shell.has_notification_service()) return null_or(shown);
+  }
+  return null_or(show_in_overlay(host, shell, *title, *body));
 }
 
 Result<json> update_tray_badge(HostServices& host, Shell& shell, const Args& args) {
@@ -228,7 +248,8 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
       {"set_session", [&host](Shell&, const Args& args) { return set_session(host, args); }},
       {"clear_session", [&host](Shell&, const Args&) { return null_or(host.session.clear()); }},
       {"minimize_to_tray", [&host](Shell& shell, const Args&) { return minimize_to_tray(host, shell); }},
-      {"show_notification", [](Shell& shell, const Args& args) { return show_notification(shell, args); }},
+      {"show_notification",
+       [&host](Shell& shell, const Args& args) { return show_notification(host, shell, args); }},
       {"update_tray_badge",
        [&host](Shell& shell, const Args& args) { return update_tray_badge(host, shell, args); }},
       {"show_themed_toast",

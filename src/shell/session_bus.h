@@ -7,4 +7,8 @@ namespace kova::shell {
 // True when a session bus runs and some client owns `name` on it.
 bool session_bus_name_owned(const char* name);
 
+// True when `name` is owned, or the bus would start its service on the first
+// call (a notification daemon started on demand).
+bool session_bus_name_available(const char* name);
+
 }  // namespace kova::shell

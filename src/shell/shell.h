@@ -119,6 +119,11 @@ class Shell {
   virtual Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) = 0;
   virtual Status unregister_shortcut(std::string_view accelerator) = 0;
 
+  // Whether operating-system notifications can be shown: a notification
+  // service owns its bus name or would be started for the call. Asked once;
+  // a failed show makes the next call ask again. May block its caller for
+  // a moment: call it off the main thread.
+  virtual bool has_notification_service() = 0;
   virtual Status show_notification(std::string_view title, std::string_view body) = 0;
 
   // Ends the event loop; the process exits with the code after saving state.

@@ -24,6 +24,9 @@ class FakeShell : public shell::Shell {
   std::vector<std::pair<std::string, std::string>> events;  // (event, payload JSON)
   std::map<std::string, std::vector<std::string>, std::less<>> subscriptions;
   std::vector<std::pair<std::string, std::string>> notifications;
+  bool notification_service = true;               // whether a service is on the bus now
+  std::optional<std::string> notification_error;  // a show the service refuses
+  std::optional<bool> service_answer;             // what the shell learned when it asked
   std::optional<shell::Monitor> monitor = shell::Monitor{1920, 1080, 1.0};
   std::optional<shell::TrayConfig> tray;
   bool tray_host = true;  // whether a tray host shows the icon
@@ -106,7 +109,16 @@ class FakeShell : public shell::Shell {
     if (shortcuts.erase(std::string(accel)) == 0) return fail("not registered");
     return {};
   }
+  // Like the desktop's: the answer about the service is kept until a show fails.
+  bool has_notification_service() override {
+    if (!service_answer) service_answer = notification_service;
+    return *service_answer;
+  }
   Status show_notification(std::string_view title, std::string_view body) override {
+    if (!notification_service || notification_error) {
+      service_answer.reset();
+      return fail(notification_error.value_or("The name org.freedesktop.Notifications was not provided by any .service files"));
+    }
     notifications.emplace_back(title, body);
     return {};
   }

@@ -269,6 +269,54 @@ TEST_F(Host, ToastOverlayIsCreatedOnceAndOnlyShownAfterwards) {
   EXPECT_EQ(shell_.events[0].first, "new-toast");
 }
 
+// An alert is never dropped: with no notification service the overlay shows it.
+TEST_F(Host, NotificationsFallBackToTheOverlayWithoutAService) {
+  struct Case {
+    const char* what;
+    bool service_at_start;
+    bool service_later;  // for the second of two alerts
+    std::size_t shown_by_the_desktop;
+    std::size_t toasts;
+  };
+  const Case cases[] = {
+      {"a service throughout", true, true, 2, 0},
+      {"no service", false, false, 0, 2},
+      {"the service goes away", true, false, 1, 1},  // noticed on the failed show
+  };
+  for (const auto& [what, at_start, later, by_desktop, toasts] : cases) {
+    testing::FakeShell shell;
+    (void)shell.create_window(main_config());
+    ToastOverlay overlay(std::chrono::milliseconds(0));
+    HostServices services{session_, tray_, overlay};
+    auto show = host_commands(services).at(4).second;
+    ASSERT_EQ(host_commands(services).at(4).first, "show_notification");
+
+    shell.notification_service = at_start;
+    ASSERT_TRUE(show(shell, shell::Args({{"title", "Message from nova"}, {"body", "hi"}}, "show_notification")).ok()) << what;
+    shell.notification_service = later;
+    ASSERT_TRUE(show(shell, shell::Args({{"title", "Ann"}, {"body", "there"}}, "show_notification")).ok()) << what;
+
+    EXPECT_EQ(shell.notifications.size(), by_desktop) << what;
+    ASSERT_EQ(shell.events.size(), toasts) << what;
+    if (toasts == 0) continue;
+    EXPECT_TRUE(shell.windows.at("toast-overlay").visible) << what;
+    const auto last = json::parse(shell.events.back().second);
+    EXPECT_EQ(last.at("sender_name"), "Ann") << what;
+    EXPECT_EQ(last.at("content"), "there") << what;
+    if (toasts == 2) {  // two toasts, not one replaced
+      EXPECT_NE(json::parse(shell.events.front().second).at("id"), last.at("id")) << what;
+    }
+  }
+}
+
+TEST_F(Host, ANotificationTheServiceRefusesIsAnError) {
+  shell_.notification_error = "the service refused";
+  auto refused = call("show_notification", {{"title", "t"}, {"body", "b"}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "the service refused");
+  EXPECT_FALSE(shell_.has_window("toast-overlay"));
+}
+
 TEST_F(Host, ToastWithoutAMonitorCreatesNothing) {
   shell_.monitor.reset();
   const json toast{{"id", "1"}, {"senderName", "Ann"}, {"content", "hi"}, {"chatId", "7"}};

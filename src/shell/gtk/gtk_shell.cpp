@@ -521,14 +521,16 @@ Status GtkShell::unregister_shortcut(std::string_view accelerator) {
   return run_on_main([&] { return shortcuts_->remove(accelerator); });
 }
 
+bool GtkShell::has_notification_service() { return notification_service_.available(); }
+
 Status GtkShell::show_notification(std::string_view title, std::string_view body) {
   // The notification service call is synchronous and may block for a long
   // time without a daemon, so it never runs on the main thread.
-  if (!on_main_thread()) {
-    log::debug("showing a notification: " + std::string(title));
-    return notify(manifest_.product_name, title, body);
-  }
-  return fail("notifications must be shown from a worker thread");
+  if (on_main_thread()) return fail("notifications must be shown from a worker thread");
+  log::debug("showing a notification: " + std::string(title));
+  Status shown = notify(manifest_.product_name, title, body);
+  if (!shown) notification_service_.forget();  // the daemon may have gone: ask again next time
+  return shown;
 }
 
 void GtkShell::exit(int code) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/builder.h"
+#include "shell/gtk/notifications.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -55,6 +56,7 @@ class GtkShell final : public Shell {
   Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) override;
   Status unregister_shortcut(std::string_view accelerator) override;
 
+  bool has_notification_service() override;
   Status show_notification(std::string_view title, std::string_view body) override;
 
   void exit(int code) override;
@@ -87,6 +89,7 @@ class GtkShell final : public Shell {
   std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;  // main thread only
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Shortcuts> shortcuts_;
+  NotificationService notification_service_;
   std::mutex subscriptions_mutex_;
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> subscriptions_;  // label -> events
   int exit_code_ = 0;

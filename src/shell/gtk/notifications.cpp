@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "shell/session_bus.h"
+
 namespace kova::shell::gtk {
 
 Status notify(std::string_view app_name, std::string_view title, std::string_view body) {
@@ -18,6 +20,17 @@ Status notify(std::string_view app_name, std::string_view title, std::string_vie
   Status failed = fail(error != nullptr ? error->message : "the notification could not be shown");
   g_clear_error(&error);
   return failed;
+}
+
+bool NotificationService::available() {
+  std::lock_guard lock(mutex_);
+  if (!known_) known_ = session_bus_name_available("org.freedesktop.Notifications");
+  return *known_;
+}
+
+void NotificationService::forget() {
+  std::lock_guard lock(mutex_);
+  known_.reset();
 }
 
 }  // namespace kova::shell::gtk

@@ -1,5 +1,6 @@
 // The host's features in the real program under Xvfb: second launches and
-// deep links, the toggle shortcut, the toast overlay window.
+// deep links, the toggle shortcut, the toast overlay window, notifications
+// with no notification service.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -100,4 +101,23 @@ test('themed toasts open one overlay window near the bottom-right corner', () =>
 
     // the overlay page lets its toasts expire and asks for the window to hide
     await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 40000);
+  }));
+
+// The bare X server has no session bus, so no notification service: the alert
+// comes up in the overlay instead of being lost, and the log says so once.
+test('an operating-system notification with no notification service shows in the overlay', () =>
+  withSession({ KOVA_LOG: 'warn' }, async (session) => {
+    await session.evaluate(`async () => {
+      window.toasts = [];
+      await window.__KOVA__.listen('new-toast', (event) => window.toasts.push(event.payload));
+    }`);
+    for (const body of ['hi', 'again']) {
+      const answer = await session.evaluate(`() => window.__KOVA__.invoke('show_notification',
+        { title: 'Message from nova', body: '${body}' })`);
+      assert.equal(answer, null);
+    }
+    await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 1, 'the overlay');
+    const received = await session.execute('return window.toasts');
+    assert.deepEqual(received.map((t) => [t.sender_name, t.content]), [['Message from nova', 'hi'], ['Message from nova', 'again']]);
+    assert.equal(session.output.split('No notification service').length - 1, 1);
   }));
