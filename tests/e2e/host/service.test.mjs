@@ -1,6 +1,7 @@
 // The real desktop program against the local service: signing in, staying
 // signed in across a restart through the sealed session file, and the road of
-// a chat message to the tray, the overlay window and system notifications.
+// a chat message to the tray, the overlay window and, with no notification
+// service, the overlay for system notifications too.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -83,9 +84,11 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
       await waitFor(() => probe(session, 'return document.hasFocus()'), 'the main window to have focus');
       await xdotool('windowfocus', '--sync', other);
       await waitFor(() => session.execute('return !document.hasFocus()'), 'the main window to lose focus again');
+      // the test display has no session bus, so no notification service: the overlay shows the alert
       await sendUntil(
         () => service.call(pixel, 'sendChatMessage', { chat: chat.id, content: 'still there?' }),
-        () => session.output.includes('showing a notification: Message from pixel'));
+        async () => (await visibleWindows('KOVA Notifications')).length === 1);
+      assert.match(session.output, /No notification service on the session bus/);
 
       await xdotool('windowfocus', '--sync', main);
       await waitFor(() => lastTooltip(session.output) === 'KOVA', 'the badge to clear');
