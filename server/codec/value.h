@@ -52,25 +52,26 @@ class Value {
   using Storage =
       std::variant<std::nullptr_t, Absent, bool, double, Int64, UInt64, std::string, Bytes, List, Record, Date>;
 
-  Value() : storage_(nullptr) {}
-  Value(std::nullptr_t) : storage_(nullptr) {}
-  Value(Absent a) : storage_(a) {}
-  Value(bool b) : storage_(b) {}
-  Value(double n) : storage_(n) {}
-  Value(Int64 i) : storage_(i) {}
-  Value(UInt64 u) : storage_(u) {}
-  Value(std::string s) : storage_(std::move(s)) {}
-  Value(const char* s) : storage_(std::string(s)) {}
-  Value(Bytes b) : storage_(std::move(b)) {}
-  Value(List l) : storage_(std::move(l)) {}
-  Value(Record r) : storage_(std::move(r)) {}
-  Value(Date d) : storage_(d) {}
+  // Defined below Field: the storage is complete only there.
+  Value();
+  Value(std::nullptr_t);
+  Value(Absent a);
+  Value(bool b);
+  Value(double n);
+  Value(Int64 i);
+  Value(UInt64 u);
+  Value(std::string s);
+  Value(const char* s);
+  Value(Bytes b);
+  Value(List l);
+  Value(Record r);
+  Value(Date d);
   // Plain integers are ambiguous between a number and an identifier; callers say which.
   Value(int) = delete;
   Value(int64_t) = delete;
 
-  static Value number(double n) { return Value(n); }
-  static Value id(int64_t i) { return Value(Int64{i}); }
+  static Value number(double n);
+  static Value id(int64_t i);
 
   template <typename T>
   bool is() const {
@@ -96,6 +97,22 @@ struct Field {
   Value value;
   bool operator==(const Field&) const = default;
 };
+
+inline Value::Value() : storage_(nullptr) {}
+inline Value::Value(std::nullptr_t) : storage_(nullptr) {}
+inline Value::Value(Absent a) : storage_(a) {}
+inline Value::Value(bool b) : storage_(b) {}
+inline Value::Value(double n) : storage_(n) {}
+inline Value::Value(Int64 i) : storage_(i) {}
+inline Value::Value(UInt64 u) : storage_(u) {}
+inline Value::Value(std::string s) : storage_(std::move(s)) {}
+inline Value::Value(const char* s) : storage_(std::string(s)) {}
+inline Value::Value(Bytes b) : storage_(std::move(b)) {}
+inline Value::Value(List l) : storage_(std::move(l)) {}
+inline Value::Value(Record r) : storage_(std::move(r)) {}
+inline Value::Value(Date d) : storage_(d) {}
+inline Value Value::number(double n) { return Value(n); }
+inline Value Value::id(int64_t i) { return Value(Int64{i}); }
 
 inline Record& Record::add(std::string key, Value value) {
   fields.push_back(Field{std::move(key), std::move(value)});
