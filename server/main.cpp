@@ -65,7 +65,10 @@ int run(const kova::Options& options) {
   kova::store::IdGenerator ids(db);
   kova::Outbox outbox(options.data_dir / "outbox.jsonl");
   kova::streams::Hub hub;
-  kova::routes::Context ctx{db, ids, outbox, hub, settings_from_environment(), now_ms};
+  auto settings = settings_from_environment();
+  if (options.max_streams_per_session) settings.max_streams_per_session = *options.max_streams_per_session;
+  if (options.max_streams_per_user) settings.max_streams_per_user = *options.max_streams_per_user;
+  kova::routes::Context ctx{db, ids, outbox, hub, settings, now_ms};
   if (options.seed_demo) seed(ctx);
 
   kova::Service service(ctx);

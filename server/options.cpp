@@ -31,7 +31,9 @@ std::string usage() {
          "  --seed demo   load the demo community into a new database\n"
          "  --max-connections N\n"
          "                open connections beyond which new ones get 503 (default: 256, or less\n"
-         "                when the descriptor limit is low)\n";
+         "                when the descriptor limit is low)\n"
+         "  --max-streams-per-session N, --max-streams-per-user N\n"
+         "                open streams per session (default 16) and per user (default 32)\n";
 }
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
@@ -53,11 +55,13 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       options.port = *port;
     } else if (arg == "--ui") {
       options.ui_dir = value;
-    } else if (arg == "--max-connections") {
+    } else if (arg == "--max-connections" || arg == "--max-streams-per-session" || arg == "--max-streams-per-user") {
       size_t count = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
-      if (ec != std::errc() || end != value.data() + value.size() || count == 0) return "not a connection count: " + value;
-      options.max_connections = count;
+      if (ec != std::errc() || end != value.data() + value.size() || count == 0) return "not a count: " + value;
+      if (arg == "--max-connections") options.max_connections = count;
+      if (arg == "--max-streams-per-session") options.max_streams_per_session = count;
+      if (arg == "--max-streams-per-user") options.max_streams_per_user = count;
     } else if (arg == "--seed") {
       if (value != "demo") return "unknown seed: " + value + " (only \"demo\" exists)";
       options.seed_demo = true;

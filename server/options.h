@@ -15,6 +15,8 @@ struct Options {
   std::optional<std::filesystem::path> ui_dir;
   bool seed_demo = false;
   size_t max_connections = 0;  // 0: derived from the descriptor limit
+  std::optional<size_t> max_streams_per_session;
+  std::optional<size_t> max_streams_per_user;
   bool help = false;
 };
 

@@ -19,7 +19,10 @@ const sends = Number(process.env.SENDS ?? 200);
 const packr = new Packr({ useRecords: false, int64AsType: 'bigint', moreTypes: false });
 
 const data = mkdtempSync(join(tmpdir(), 'kova-fanout-'));
-const server = spawn(serverPath, ['--data', data, '--port', String(port), '--seed', 'demo'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// Every listener is the same user's, and they number more than the default caps allow.
+const caps = ['--max-connections', String(listeners + 64), '--max-streams-per-session', String(listeners),
+  '--max-streams-per-user', String(listeners)];
+const server = spawn(serverPath, ['--data', data, '--port', String(port), '--seed', 'demo', ...caps], { stdio: ['ignore', 'pipe', 'inherit'] });
 const stop = () => { server.kill('SIGTERM'); rmSync(data, { recursive: true, force: true }); };
 const deadline = setTimeout(() => { console.error('fan-out benchmark timed out'); stop(); process.exit(1); }, 180_000);
 

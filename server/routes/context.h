@@ -26,6 +26,10 @@ struct CallSettings {
 struct Settings {
   CallSettings calls;
   int64_t session_lifetime_ms = 30LL * 24 * 60 * 60 * 1000;
+  // Open streams per session and per user across their sessions; the interface opens two to
+  // four per page.
+  size_t max_streams_per_session = 16;
+  size_t max_streams_per_user = 32;
 };
 
 // What every route works with.

@@ -44,8 +44,8 @@ void StreamGate::frame(net::ConnectionId connection, std::string_view bytes, boo
   const auto session_id = binary ? bearer_of(bytes) : std::nullopt;
   const auto signed_in = session_id ? auth::find_signed_in(ctx_.db, *session_id, ctx_.now()) : std::nullopt;
   if (!signed_in) return ctx_.hub.close(connection, 1000, "Unauthorized");
-  if (ctx_.hub.streams_of_session(signed_in->user, signed_in->session_hash) >= kMaxStreamsPerSession ||
-      ctx_.hub.streams_of_user(signed_in->user) >= kMaxStreamsPerUser) {
+  if (ctx_.hub.streams_of_session(signed_in->user, signed_in->session_hash) >= ctx_.settings.max_streams_per_session ||
+      ctx_.hub.streams_of_user(signed_in->user) >= ctx_.settings.max_streams_per_user) {
     return ctx_.hub.close(connection, 1008, "Too many streams");
   }
   ctx_.hub.send(connection, codec::Record().add("authenticated", true));

@@ -13,13 +13,10 @@ namespace kova::streams {
 // "Bearer <id>". The service answers with a record whose `authenticated` is
 // true and from then on pushes the stream's items; without a live session it
 // closes the stream with 1000 "Unauthorized", since reconnecting could never help.
-// A session holds at most kMaxStreamsPerSession streams and a user at most
-// kMaxStreamsPerUser across their sessions; one more is closed with 1008
-// "Too many streams" (the interface opens two to four per page).
+// A session and a user hold at most the settings' numbers of streams; one more
+// is closed with 1008 "Too many streams".
 class StreamGate {
  public:
-  static constexpr size_t kMaxStreamsPerSession = 16;
-  static constexpr size_t kMaxStreamsPerUser = 32;
 
   explicit StreamGate(routes::Context& ctx) : ctx_(ctx) {}
 

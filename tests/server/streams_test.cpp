@@ -143,8 +143,8 @@ TEST_F(Streams, StreamsPerSessionAndPerUserAreCapped) {
   const auto refused_as_too_many = [&](net::ConnectionId connection) {
     return sink.closed[connection] == std::pair<uint16_t, std::string>{1008, "Too many streams"};
   };
-  const auto per_session = streams::StreamGate::kMaxStreamsPerSession;
-  const auto per_user = streams::StreamGate::kMaxStreamsPerUser;
+  const auto per_session = ctx->settings.max_streams_per_session;
+  const auto per_user = ctx->settings.max_streams_per_user;
   ASSERT_LT(per_session, per_user);
 
   std::vector<net::ConnectionId> first;
