@@ -78,6 +78,8 @@ export class ChatTimeline {
     this.unsubscribe = this.deps.connection.subscribe('listenForChatMessages', {
       message: (event) => this.apply(event),
       reconnected: () => void this.resync(),
+      // a message that came between the first page and the service accepting the stream is fetched
+      ready: () => void this.resync(),
     });
     void this.loadPage(false);
   }

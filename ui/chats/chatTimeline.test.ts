@@ -18,7 +18,7 @@ function range(from: number, to: number): Message[] {
 /** The chat's service: a history to page through, sends answered in order, the stream's subscriber. */
 function fakeService(history: Message[] = []) {
   const store = { history: [...history] };
-  let subscriber: { message: (event: ChatEvent) => void; reconnected?: () => void } | undefined;
+  let subscriber: { message: (event: ChatEvent) => void; reconnected?: () => void; ready?: () => void } | undefined;
   let nextId = 1000n;
   const sendAnswers: (() => Promise<Message>)[] = [];
   const client = {
@@ -53,6 +53,7 @@ function fakeService(history: Message[] = []) {
     sendAnswers,
     push: (event: Partial<ChatEvent>) => subscriber?.message({ chatId: CHAT, ...event } as ChatEvent),
     reconnect: () => subscriber?.reconnected?.(),
+    accept: () => subscriber?.ready?.(),
     subscribed: () => subscriber !== undefined,
   };
 }
@@ -128,6 +129,16 @@ describe('live events', () => {
     expect(timeline.entries[0].content).toBe('<p>changed</p>');
     expect(appended).toHaveBeenCalledTimes(1);
     expect(service.client.markChatRead).toHaveBeenLastCalledWith({ chat: CHAT, messageId: 4n });
+  });
+
+  it('fetches what came between its first page and the service accepting its stream', async () => {
+    const service = fakeService(range(1, 3));
+    const { timeline } = open(service);
+    await settle();
+    service.store.history.push(message(4n));
+    service.accept();
+    await settle();
+    expect(ids(timeline)).toEqual([1n, 2n, 3n, 4n]);
   });
 
   it('after a reconnect, merges the newest page: what was missed appears once, what was deleted goes', async () => {

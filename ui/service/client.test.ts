@@ -696,8 +696,14 @@ describe('shared streams', () => {
   });
 
   it('tells each subscriber once when its socket comes back after a drop, and never on the first open', async () => {
+    onConnection = (c) => void c.firstFrame.then(() => c.socket.send(encode({ authenticated: true })));
     const reconnected: string[] = [];
-    connection.subscribe('listenForChatMessages', { message: () => {}, reconnected: () => reconnected.push('a') });
+    const ready: string[] = [];
+    connection.subscribe('listenForChatMessages', {
+      message: () => {},
+      reconnected: () => reconnected.push('a'),
+      ready: () => ready.push('a'),
+    });
     connection.subscribe('listenForChatMessages', {
       message: () => {},
       reconnected: () => {
@@ -706,15 +712,16 @@ describe('shared streams', () => {
       },
     });
     connection.subscribe('listenForChatMessages', { message: () => {}, reconnected: () => reconnected.push('c') });
-    await until(() => connections.length === 1);
-    await connections[0].firstFrame;
+    await until(() => ready.length === 1);
     expect(reconnected).toEqual([]);
 
     connections[0].socket.terminate();
     await until(() => connections.length === 2, 3000);
     await connections[1].firstFrame;
+    await until(() => reconnected.length === 3);
     await sleep(50);
     expect(reconnected).toEqual(['a', 'b', 'c']);
+    expect(ready).toEqual(['a']);
     expect(hasLine('Stream subscriber failed:')).toBe(true);
     connection.streams.closeAll();
   });

@@ -3,7 +3,8 @@
 import { log } from './log';
 import { decode, encode } from './msgpack';
 
-export type StreamEventKind = 'open' | 'close' | 'message';
+/** "authenticated": the service accepted the opening frame; from then on it pushes what happens */
+export type StreamEventKind = 'open' | 'close' | 'message' | 'authenticated';
 type SocketEventOf<K extends StreamEventKind> = K extends 'close' ? CloseEvent : K extends 'message' ? MessageEvent : Event;
 
 export interface StreamHandle<T = unknown> {
@@ -34,6 +35,7 @@ export class Stream<T> implements StreamHandle<T> {
       open: [() => this.sendOpeningFrame()],
       close: [(event: CloseEvent) => this.reconnectionRule(event)],
       message: [(event: MessageEvent) => this.decodeFrame(event)],
+      authenticated: [],
     };
     this.connect();
   }
@@ -142,6 +144,7 @@ export class Stream<T> implements StreamHandle<T> {
       const record = value as Record<string, unknown>;
       if (record.authenticated === true) {
         log.debug('Authentication successful');
+        this.dispatch('authenticated', new Event('authenticated'));
         return;
       }
       if (record.auth) return;

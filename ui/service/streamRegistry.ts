@@ -8,14 +8,20 @@ import type { StreamHandle } from './stream';
 export interface StreamSubscriber<T> {
   /** every item the service pushes */
   message: (item: T) => void;
-  /** the socket is open again after a drop: items pushed while it was down were not received */
+  /** the socket is back after a drop: items pushed while it was down were not received */
   reconnected?: () => void;
+  /**
+   * the service now pushes to this subscriber; only called for a subscriber that joined before the
+   * socket was first accepted, whose snapshot (a page it loaded meanwhile) may miss what came between
+   */
+  ready?: () => void;
 }
 
 interface SharedStream {
   handle: StreamHandle<unknown>;
   subscribers: Set<StreamSubscriber<unknown>>;
-  opened: boolean;
+  /** the service has accepted the socket at least once */
+  accepted: boolean;
 }
 
 export class StreamRegistry {
@@ -44,11 +50,12 @@ export class StreamRegistry {
   }
 
   private openShared(key: string, open: () => StreamHandle<unknown>): SharedStream {
-    const shared: SharedStream = { handle: open(), subscribers: new Set(), opened: false };
+    const shared: SharedStream = { handle: open(), subscribers: new Set(), accepted: false };
     shared.handle.listen((item) => this.deliver(shared, (subscriber) => subscriber.message(item)));
-    shared.handle.on('open', () => {
-      if (shared.opened) this.deliver(shared, (subscriber) => subscriber.reconnected?.());
-      shared.opened = true;
+    shared.handle.on('authenticated', () => {
+      const first = !shared.accepted;
+      shared.accepted = true;
+      this.deliver(shared, (subscriber) => (first ? subscriber.ready?.() : subscriber.reconnected?.()));
     });
     this.streams.set(key, shared);
     return shared;
