@@ -70,6 +70,9 @@ describe('chats in Chromium', { skip: skipReason }, () => {
     await nova.getByRole('button', { name: 'Cancel reply' }).click();
     await choose(nova, 'ready for the raid?', 'Edit');
     await nova.getByText('Editing message').waitFor();
+    // the editor is built anew with the message's text and takes the focus on the next turn
+    await nova.locator('.ProseMirror', { hasText: 'ready for the raid?' }).waitFor();
+    await nova.waitForFunction(() => document.activeElement?.closest('.ProseMirror') !== null);
     await nova.keyboard.press('ControlOrMeta+a');
     await nova.keyboard.type('ready for the raid at nine?');
     await nova.keyboard.press('Enter');
