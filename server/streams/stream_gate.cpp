@@ -48,8 +48,9 @@ void StreamGate::frame(net::ConnectionId connection, std::string_view bytes, boo
       ctx_.hub.streams_of_user(signed_in->user) >= ctx_.settings.max_streams_per_user) {
     return ctx_.hub.close(connection, 1008, "Too many streams");
   }
-  ctx_.hub.send(connection, codec::Record().add("authenticated", true));
+  // listening before saying so: whatever the client fetches once it hears "authenticated" leaves no gap
   ctx_.hub.subscribe(connection, stream, signed_in->user, signed_in->session_hash);
+  ctx_.hub.send(connection, codec::Record().add("authenticated", true));
 }
 
 void StreamGate::closed(net::ConnectionId connection) {

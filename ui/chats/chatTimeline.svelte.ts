@@ -70,6 +70,8 @@ export class ChatTimeline {
   private sending = false;
   private unsubscribe: (() => void) | undefined;
   private destroyed = false;
+  /** the live events heard while each page request is on its way */
+  private readonly heardDuringFetch = new Set<ChatEvent[]>();
 
   constructor(private readonly deps: TimelineDependencies) {}
 
@@ -111,11 +113,12 @@ export class ChatTimeline {
     if (older && before === undefined) return;
     this.loadingPage = true;
     try {
-      const page = await this.deps.connection.client.listChatMessages({ chat: this.deps.chatId, before, limit: PAGE_SIZE });
+      const { page, heard } = await this.fetchPage(before);
       if (this.destroyed) return;
       const messages = page.messages.filter(isMessage);
       if (older) this.merge(messages);
       else this.replaceConfirmed(messages);
+      this.replay(heard);
       this.hasMore = page.hasMore === true;
       if (!older) this.deps.onappend?.();
       this.markRead();
@@ -125,6 +128,25 @@ export class ChatTimeline {
       this.loadingPage = false;
       this.loaded = true;
     }
+  }
+
+  /**
+   * A page is the service's state when it read it: events heard while the answer was on its way
+   * are newer, so they are applied again on top of it.
+   */
+  private async fetchPage(before: bigint | undefined) {
+    const heard: ChatEvent[] = [];
+    this.heardDuringFetch.add(heard);
+    try {
+      const page = await this.deps.connection.client.listChatMessages({ chat: this.deps.chatId, before, limit: PAGE_SIZE });
+      return { page, heard };
+    } finally {
+      this.heardDuringFetch.delete(heard);
+    }
+  }
+
+  private replay(heard: ChatEvent[]): void {
+    for (const event of heard) this.apply(event);
   }
 
   /** The first page: the confirmed history is the page; local entries stay at the end. */
@@ -147,7 +169,7 @@ export class ChatTimeline {
    */
   async resync(): Promise<void> {
     try {
-      const page = await this.deps.connection.client.listChatMessages({ chat: this.deps.chatId, limit: PAGE_SIZE });
+      const { page, heard } = await this.fetchPage(undefined);
       if (this.destroyed) return;
       const messages = page.messages.filter(isMessage);
       const kept = new Set(messages.map((message) => message.id));
@@ -157,6 +179,7 @@ export class ChatTimeline {
         this.entries = this.entries.filter((entry) => isLocal(entry) || entry.id < oldestInPage || kept.has(entry.id));
       }
       this.merge(messages);
+      this.replay(heard);
       if (grew) this.deps.onappend?.();
       this.markRead();
     } catch (error) {
@@ -175,6 +198,7 @@ export class ChatTimeline {
 
   apply(event: ChatEvent): void {
     if (typeof event !== 'object' || event === null || event.chatId !== this.deps.chatId) return;
+    for (const heard of this.heardDuringFetch) heard.push(event);
     if (event.type === 'new' && isMessage(event.message)) this.received(event.message);
     else if (event.type === 'edit' && isMessage(event.message)) this.replace(event.message);
     else if (event.type === 'delete' && typeof event.messageId === 'bigint') this.drop(event.messageId);

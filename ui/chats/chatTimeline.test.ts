@@ -141,6 +141,32 @@ describe('live events', () => {
     expect(ids(timeline)).toEqual([1n, 2n, 3n, 4n]);
   });
 
+  it.each([
+    ['the first page', 0],
+    ['a resync after a reconnect', 1],
+  ])('keeps the live events heard while %s is on its way', async (_name, slowCall) => {
+    const service = fakeService(range(1, 4));
+    const read = service.client.listChatMessages.getMockImplementation()!;
+    let answer = () => {};
+    service.client.listChatMessages.mockImplementation(async (request) => {
+      const page = await read(request);
+      if (service.client.listChatMessages.mock.calls.length - 1 === slowCall) await new Promise<void>((resolve) => (answer = resolve));
+      return page;
+    });
+    const { timeline } = open(service);
+    await settle();
+    if (slowCall === 1) service.reconnect();
+    await settle();
+    // after the service read the page: 5 arrives, 2 is edited, 3 is deleted
+    service.push({ type: 'new', message: message(5n) });
+    service.push({ type: 'edit', message: message(2n, { content: '<p>changed</p>' }) });
+    service.push({ type: 'delete', messageId: 3n });
+    answer();
+    await settle();
+    expect(ids(timeline)).toEqual([1n, 2n, 4n, 5n]);
+    expect(timeline.entries[1].content).toBe('<p>changed</p>');
+  });
+
   it('after a reconnect, merges the newest page: what was missed appears once, what was deleted goes', async () => {
     const service = fakeService(range(1, 10));
     const { timeline } = open(service);
