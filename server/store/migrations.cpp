@@ -195,6 +195,33 @@ CREATE TABLE games (
   updated INTEGER
 );
 )sql",
+    // 6: group descriptions and join requests; badges and who holds them
+    R"sql(
+ALTER TABLE groups ADD COLUMN description TEXT;
+CREATE INDEX groups_by_owner ON groups(owner);
+CREATE TABLE group_join_requests (
+  "group" INTEGER NOT NULL REFERENCES groups(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created INTEGER NOT NULL,
+  PRIMARY KEY ("group", user)
+);
+CREATE TABLE badges (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  icon TEXT NOT NULL,
+  description TEXT,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE TABLE badge_grants (
+  badge INTEGER NOT NULL REFERENCES badges(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  granted INTEGER NOT NULL,
+  favorite INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (badge, user)
+);
+CREATE INDEX badge_grants_by_user ON badge_grants(user);
+)sql",
 };
 
 int64_t schema_version(Database& db) {
