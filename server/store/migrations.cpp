@@ -222,6 +222,60 @@ CREATE TABLE badge_grants (
 );
 CREATE INDEX badge_grants_by_user ON badge_grants(user);
 )sql",
+    // 7: posts (drafts until published), their files and reactions
+    R"sql(
+CREATE TABLE posts (
+  id INTEGER PRIMARY KEY,
+  author INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  body TEXT,
+  title TEXT,
+  group_id INTEGER REFERENCES groups(id) ON DELETE CASCADE,
+  reply_to INTEGER REFERENCES posts(id) ON DELETE CASCADE,
+  echoing INTEGER REFERENCES posts(id) ON DELETE SET NULL,
+  score INTEGER NOT NULL DEFAULT 0,
+  likes INTEGER NOT NULL DEFAULT 0,
+  echoes INTEGER NOT NULL DEFAULT 0,
+  replies INTEGER NOT NULL DEFAULT 0,
+  publish INTEGER,
+  draft_expires INTEGER,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE INDEX posts_by_publish ON posts(publish) WHERE publish IS NOT NULL;
+CREATE INDEX posts_by_reply ON posts(reply_to);
+CREATE INDEX posts_by_author ON posts(author, publish);
+CREATE INDEX posts_by_group ON posts(group_id, publish);
+CREATE INDEX posts_by_echoing ON posts(echoing);
+CREATE INDEX drafts_by_expiry ON posts(draft_expires) WHERE draft_expires IS NOT NULL;
+CREATE TABLE files (
+  id INTEGER PRIMARY KEY,
+  creator INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  post INTEGER REFERENCES posts(id) ON DELETE CASCADE,
+  position INTEGER,
+  filename TEXT,
+  type TEXT NOT NULL,
+  supertype TEXT NOT NULL,
+  host TEXT NOT NULL,
+  host_id TEXT NOT NULL,
+  status TEXT NOT NULL,
+  size INTEGER,
+  width INTEGER,
+  height INTEGER,
+  content BLOB,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE INDEX files_by_post ON files(post, position);
+CREATE TABLE reactions (
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  post INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,
+  type TEXT NOT NULL,
+  created INTEGER NOT NULL,
+  updated INTEGER,
+  PRIMARY KEY (user, post)
+);
+CREATE INDEX reactions_by_post ON reactions(post);
+)sql",
 };
 
 int64_t schema_version(Database& db) {
