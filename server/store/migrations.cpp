@@ -276,6 +276,58 @@ CREATE TABLE reactions (
 );
 CREATE INDEX reactions_by_post ON reactions(post);
 )sql",
+    // 8: the shop: items for sale, currency balances, purchases, inventory, checkouts, memberships
+    R"sql(
+CREATE TABLE shop_items (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  description TEXT,
+  icon TEXT NOT NULL,
+  category TEXT NOT NULL CHECK (category IN ('cosmetic', 'game_item', 'booster')),
+  item_type TEXT NOT NULL,
+  price INTEGER NOT NULL CHECK (price >= 0),
+  slot TEXT,
+  stock INTEGER CHECK (stock >= 0),
+  active INTEGER NOT NULL DEFAULT 1,
+  created INTEGER NOT NULL
+);
+CREATE TABLE quellum_balances (
+  user INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  balance INTEGER NOT NULL DEFAULT 0 CHECK (balance >= 0)
+);
+CREATE TABLE shop_purchases (
+  id INTEGER PRIMARY KEY,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  item INTEGER NOT NULL REFERENCES shop_items(id),
+  quantity INTEGER NOT NULL CHECK (quantity >= 1),
+  quellum_spent INTEGER NOT NULL,
+  created INTEGER NOT NULL
+);
+CREATE INDEX shop_purchases_by_user ON shop_purchases (user, created);
+CREATE TABLE inventory (
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  item INTEGER NOT NULL REFERENCES shop_items(id),
+  quantity INTEGER NOT NULL CHECK (quantity >= 1),
+  origin TEXT NOT NULL,
+  equipped INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL,
+  PRIMARY KEY (user, item)
+);
+CREATE TABLE checkouts (
+  token_hash BLOB PRIMARY KEY,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('quellum', 'plus')),
+  offer TEXT NOT NULL,
+  created INTEGER NOT NULL,
+  completed INTEGER
+);
+CREATE TABLE subscriptions (
+  user INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  tier TEXT NOT NULL CHECK (tier IN ('free', 'plus', 'pro')),
+  expires INTEGER NOT NULL,
+  cancel_at_period_end INTEGER NOT NULL DEFAULT 0
+);
+)sql",
 };
 
 int64_t schema_version(Database& db) {
