@@ -328,6 +328,95 @@ CREATE TABLE subscriptions (
   cancel_at_period_end INTEGER NOT NULL DEFAULT 0
 );
 )sql",
+    // 9: ORBIX matches, match proposals, achievements and their grants, leaderboards and scores.
+    // Grants are keyed by achievement and user, so one grant never overwrites another. The
+    // achievements of ORBIX and Pellom's leaderboard (number 1) are part of the schema.
+    R"sql(
+CREATE TABLE orbix_matches (
+  id INTEGER PRIMARY KEY,
+  x INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  o INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  board TEXT NOT NULL,
+  turn INTEGER NOT NULL,
+  whose_turn INTEGER,
+  winner INTEGER,
+  finished INTEGER NOT NULL DEFAULT 0,
+  computer TEXT CHECK (computer IN ('novice', 'easy', 'medium', 'hard')),
+  created INTEGER NOT NULL,
+  updated INTEGER,
+  last_turn INTEGER
+);
+CREATE INDEX orbix_matches_by_x ON orbix_matches(x, finished);
+CREATE INDEX orbix_matches_by_o ON orbix_matches(o, finished);
+CREATE TABLE match_proposals (
+  id INTEGER PRIMARY KEY,
+  from_user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  to_user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  game INTEGER NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('pending', 'accepted', 'rejected')),
+  match INTEGER,
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE INDEX match_proposals_by_from ON match_proposals(from_user, status);
+CREATE INDEX match_proposals_by_to ON match_proposals(to_user, status);
+CREATE TABLE achievements (
+  id INTEGER PRIMARY KEY,
+  game INTEGER,
+  key TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  description TEXT,
+  icon TEXT NOT NULL,
+  points INTEGER NOT NULL,
+  tier TEXT CHECK (tier IN ('tin', 'bronze', 'silver', 'gold', 'tritium')),
+  created INTEGER NOT NULL,
+  updated INTEGER
+);
+CREATE TABLE achievement_grants (
+  achievement INTEGER NOT NULL REFERENCES achievements(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  game INTEGER,
+  granted INTEGER NOT NULL,
+  updated INTEGER,
+  PRIMARY KEY (achievement, user)
+);
+CREATE TABLE leaderboards (
+  id INTEGER PRIMARY KEY,
+  game INTEGER NOT NULL,
+  owner INTEGER NOT NULL,
+  creator INTEGER NOT NULL,
+  title TEXT,
+  description TEXT,
+  column_names TEXT NOT NULL,
+  column_formats TEXT NOT NULL,
+  column_orders TEXT NOT NULL,
+  public INTEGER NOT NULL DEFAULT 1,
+  created INTEGER NOT NULL,
+  updated INTEGER NOT NULL
+);
+CREATE TABLE scores (
+  id INTEGER PRIMARY KEY,
+  leaderboard INTEGER NOT NULL REFERENCES leaderboards(id) ON DELETE CASCADE,
+  game INTEGER NOT NULL,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  columns TEXT NOT NULL,
+  reports INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL,
+  updated INTEGER NOT NULL
+);
+CREATE INDEX scores_by_leaderboard ON scores(leaderboard, created);
+INSERT INTO achievements (id, game, key, name, description, icon, points, tier, created) VALUES
+  (1, 1, 'orbix_first_win', 'First Win', 'Win your first ORBIX match.', '🏆', 10, 'tin', 1765756800000),
+  (2, 1, 'orbix_beat_novice', 'Nelly Nudged', 'Beat Novice Nelly.', '🐣', 5, 'tin', 1765756800000),
+  (3, 1, 'orbix_beat_easy', 'Al Outplayed', 'Beat Easy Al.', '🎯', 10, 'bronze', 1765756800000),
+  (4, 1, 'orbix_beat_medium', 'Maddy Mastered', 'Beat Medium Maddy.', '🧠', 25, 'silver', 1765756800000),
+  (5, 1, 'orbix_beat_hard', 'Albert Toppled', 'Beat Hard Albert, who plays perfectly.', '👑', 50, 'gold', 1765756800000),
+  (6, 1, 'orbix_streak_3', 'Hat Trick', 'Win three ORBIX matches in a row.', '🔥', 20, 'bronze', 1765756800000),
+  (7, 1, 'orbix_streak_5', 'Unstoppable', 'Win five ORBIX matches in a row.', '⚡', 40, 'silver', 1765756800000),
+  (8, 1, 'orbix_beat_friend', 'Friendly Rival', 'Win an ORBIX match against a friend.', '🤝', 15, 'bronze', 1765756800000);
+INSERT INTO leaderboards (id, game, owner, creator, title, column_names, column_formats, column_orders, public, created, updated)
+  VALUES (1, 2, 0, 0, 'Pellom', '["Score"]', '["number"]', '["desc"]', 1, 1765756800000, 1765756800000);
+)sql",
 };
 
 int64_t schema_version(Database& db) {
