@@ -40,7 +40,10 @@ Result<int> run(std::vector<std::string> args) {
       .on_window_event([&tray](shell::Shell& shell, std::string_view label, shell::WindowEvent event) {
         return on_window_event(shell, tray, label, event);
       })
-      .setup([&tray](shell::Shell& shell) -> Status {
+      .setup([&tray, &overlay](shell::Shell& shell) -> Status {
+    shell.on_subscribe([&overlay, &shell](std::string_view label, std::string_view event) {
+      overlay.page_listens(shell, label, event);
+    });
     if (Status installed = tray.install(shell); !installed) return installed;
     register_toggle_shortcut(shell);
     return {};

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "manifest/manifest.h"
+#include "shell/log.h"
 
 namespace kova {
 namespace {
@@ -63,14 +63,49 @@ shell::WindowConfig overlay_window_config(int x, int y) {
 }
 
 Status ToastOverlay::show(shell::Shell& shell, const ThemedToast& toast) {
-  std::lock_guard lock(mutex_);
-  if (!shell.has_window(kOverlayWindow)) {
-    if (Status created = create(shell); !created) return created;
-    if (!shell.has_window(kOverlayWindow)) return {};  // vanished: the toast is dropped
+  {
+    std::lock_guard lock(window_mutex_);
+    if (!shell.has_window(kOverlayWindow)) {
+      if (Status created = create(shell); !created) return created;
+      if (!shell.has_window(kOverlayWindow)) return {};  // vanished: the toast is dropped
+    }
+    if (Status shown = shell.show_window(kOverlayWindow); !shown) return shown;
   }
-  if (Status shown = shell.show_window(kOverlayWindow); !shown) return shown;
-  wait_for_page(shell);
-  return shell.emit(kToastEvent, toast_payload(toast));
+  {
+    std::lock_guard lock(queue_mutex_);
+    waiting_.push_back(toast_payload(toast));
+    if (waiting_.size() > kMaxWaiting) waiting_.pop_front();
+  }
+  if (!shell.is_subscribed(kOverlayWindow, kToastEvent)) return {};  // delivered when the page listens
+  return deliver(shell);
+}
+
+void ToastOverlay::page_listens(shell::Shell& shell, std::string_view label, std::string_view event) {
+  if (label != kOverlayWindow || event != kToastEvent) return;
+  if (Status delivered = deliver(shell); !delivered) log::warn("Failed to show waiting toasts: " + delivered.error());
+}
+
+// One caller at a time hands the waiting toasts over, in the order they came;
+// no lock is held while the shell delivers them.
+Status ToastOverlay::deliver(shell::Shell& shell) {
+  while (true) {
+    std::deque<std::string> batch;
+    {
+      std::lock_guard lock(queue_mutex_);
+      if (delivering_ || waiting_.empty()) return {};
+      delivering_ = true;
+      batch.swap(waiting_);
+    }
+    Status result;
+    for (const auto& payload : batch) {
+      if (Status emitted = shell.emit(kToastEvent, payload); !emitted) result = emitted;
+    }
+    {
+      std::lock_guard lock(queue_mutex_);
+      delivering_ = false;
+    }
+    if (!result) return result;
+  }
 }
 
 Status ToastOverlay::create(shell::Shell& shell) {
@@ -78,14 +113,6 @@ Status ToastOverlay::create(shell::Shell& shell) {
   if (!monitor) return fail("No primary monitor");
   const auto [x, y] = overlay_position(*monitor);
   return shell.create_window(overlay_window_config(x, y));
-}
-
-// A page that has not subscribed yet would miss the toast; wait for it a little.
-void ToastOverlay::wait_for_page(shell::Shell& shell) {
-  const auto deadline = std::chrono::steady_clock::now() + page_wait_;
-  while (!shell.is_subscribed(kOverlayWindow, kToastEvent) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 Status ToastOverlay::hide(shell::Shell& shell) {

@@ -1,7 +1,7 @@
 #pragma once
 // The toast overlay: a small frameless, transparent, always-on-top window near
 // the bottom-right corner of the primary monitor that shows message toasts.
-#include <chrono>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,22 +30,24 @@ shell::WindowConfig overlay_window_config(int x, int y);
 
 class ToastOverlay {
  public:
-  // How long a toast waits for the overlay page to subscribe. Toasts are
-  // handled one at a time, so later ones queue behind the first and all reach
-  // the page in order once it listens; a slow machine can take seconds to load it.
-  explicit ToastOverlay(std::chrono::milliseconds page_wait = std::chrono::seconds(30)) : page_wait_(page_wait) {}
-
-  // Creates the window on the first toast; later toasts only show it. Toasts
-  // are handled one at a time, so two early toasts both reach the page.
+  // Creates the window on the first toast; later toasts only show it. Until
+  // the overlay page listens, toasts wait (the newest 50) and then reach it in
+  // the order they came; nothing waits on a thread meanwhile.
   Status show(shell::Shell& shell, const ThemedToast& toast);
   Status hide(shell::Shell& shell);
+  // The shell's subscription observer: the overlay page listening delivers the waiting toasts.
+  void page_listens(shell::Shell& shell, std::string_view label, std::string_view event);
 
  private:
-  Status create(shell::Shell& shell);
-  void wait_for_page(shell::Shell& shell);
+  static constexpr std::size_t kMaxWaiting = 50;
 
-  std::chrono::milliseconds page_wait_;
-  std::mutex mutex_;
+  Status create(shell::Shell& shell);
+  Status deliver(shell::Shell& shell);
+
+  std::mutex window_mutex_;  // creating and showing the window
+  std::mutex queue_mutex_;   // never held while the shell works
+  std::deque<std::string> waiting_;
+  bool delivering_ = false;
 };
 
 }  // namespace kova

@@ -102,6 +102,8 @@ class Shell {
   virtual void subscribe(std::string_view label, std::string_view event) = 0;
   virtual void unsubscribe(std::string_view label, std::string_view event) = 0;
   virtual bool is_subscribed(std::string_view label, std::string_view event) = 0;
+  // Called after each subscription, on the thread that made it; set once at start-up.
+  virtual void on_subscribe(std::function<void(std::string_view label, std::string_view event)> observer) = 0;
   // Sends one numbered message of a page channel (see the page's Channel).
   virtual void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index,
                             std::string_view bytes) = 0;

@@ -7,6 +7,7 @@ WorkerPool::WorkerPool(unsigned threads) {
 }
 
 WorkerPool::~WorkerPool() {
+  stop();
   for (auto& t : threads_) t.request_stop();
   ready_.notify_all();
   threads_.clear();  // joins
@@ -15,9 +16,21 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     tasks_.push_back(std::move(task));
   }
   ready_.notify_one();
+}
+
+void WorkerPool::stop() {
+  std::lock_guard lock(mutex_);
+  stopping_ = true;
+  tasks_.clear();
+}
+
+bool WorkerPool::stopped() const {
+  std::lock_guard lock(mutex_);
+  return stopping_ && running_ == 0;
 }
 
 void WorkerPool::work(std::stop_token stop) {
@@ -28,8 +41,12 @@ void WorkerPool::work(std::stop_token stop) {
       if (!ready_.wait(lock, stop, [this] { return !tasks_.empty(); })) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
+      ++running_;
     }
     task();
+    task = nullptr;  // what it holds goes before the pool says it is done
+    std::lock_guard lock(mutex_);
+    --running_;
   }
 }
 

@@ -23,6 +23,7 @@ class FakeShell : public shell::Shell {
   std::map<std::string, FakeWindow, std::less<>> windows;
   std::vector<std::pair<std::string, std::string>> events;  // (event, payload JSON)
   std::map<std::string, std::vector<std::string>, std::less<>> subscriptions;
+  std::function<void(std::string_view, std::string_view)> subscription_observer;
   std::vector<std::pair<std::string, std::string>> notifications;
   bool notification_service = true;               // whether a service is on the bus now
   std::optional<std::string> notification_error;  // a show the service refuses
@@ -76,6 +77,10 @@ class FakeShell : public shell::Shell {
   }
   void subscribe(std::string_view label, std::string_view event) override {
     subscriptions[std::string(label)].emplace_back(event);
+    if (subscription_observer) subscription_observer(label, event);
+  }
+  void on_subscribe(std::function<void(std::string_view, std::string_view)> observer) override {
+    subscription_observer = std::move(observer);
   }
   void unsubscribe(std::string_view, std::string_view) override {}
   bool is_subscribed(std::string_view label, std::string_view event) override {

@@ -269,6 +269,30 @@ TEST_F(Host, ToastOverlayIsCreatedOnceAndOnlyShownAfterwards) {
   EXPECT_EQ(shell_.events[0].first, "new-toast");
 }
 
+// Toasts that come before the overlay page listens wait for it, hold no
+// thread meanwhile and reach it in order; only the newest 50 are kept.
+TEST_F(Host, ToastsWaitForTheOverlayPageInOrder) {
+  testing::FakeShell shell;
+  ToastOverlay overlay;
+  shell.on_subscribe([&](std::string_view label, std::string_view event) { overlay.page_listens(shell, label, event); });
+  for (int id = 1; id <= 52; ++id) {
+    ASSERT_TRUE(overlay.show(shell, {std::to_string(id), "Ann", std::nullopt, "hi", "7"}).ok());
+  }
+  EXPECT_TRUE(shell.events.empty());
+  EXPECT_TRUE(shell.windows.at("toast-overlay").visible);
+
+  shell.subscribe("toast-overlay", "other-event");
+  EXPECT_TRUE(shell.events.empty());
+  shell.subscribe("toast-overlay", "new-toast");
+  ASSERT_EQ(shell.events.size(), 50u);
+  EXPECT_EQ(json::parse(shell.events.front().second).at("id"), "3");
+  EXPECT_EQ(json::parse(shell.events.back().second).at("id"), "52");
+
+  ASSERT_TRUE(overlay.show(shell, {"53", "Ann", std::nullopt, "hi", "7"}).ok());  // listening now: at once
+  ASSERT_EQ(shell.events.size(), 51u);
+  EXPECT_EQ(json::parse(shell.events.back().second).at("id"), "53");
+}
+
 // An alert is never dropped: with no notification service the overlay shows it.
 TEST_F(Host, NotificationsFallBackToTheOverlayWithoutAService) {
   struct Case {
@@ -286,7 +310,8 @@ TEST_F(Host, NotificationsFallBackToTheOverlayWithoutAService) {
   for (const auto& [what, at_start, later, by_desktop, toasts] : cases) {
     testing::FakeShell shell;
     (void)shell.create_window(main_config());
-    ToastOverlay overlay(std::chrono::milliseconds(0));
+    ToastOverlay overlay;
+    shell.subscribe("toast-overlay", "new-toast");
     HostServices services{session_, tray_, overlay};
     auto show = host_commands(services).at(4).second;
     ASSERT_EQ(host_commands(services).at(4).first, "show_notification");

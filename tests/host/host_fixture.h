@@ -36,6 +36,8 @@ class Host : public ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(folder_);
     shell_.create_window(main_config());
+    shell_.on_subscribe([this](std::string_view label, std::string_view event) { overlay_.page_listens(shell_, label, event); });
+    shell_.subscribe("toast-overlay", "new-toast");  // the overlay page listens
     for (auto& [name, command] : host_commands(services_)) commands_.emplace(name, command);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -58,7 +60,7 @@ class Host : public ::testing::Test {
   std::unique_ptr<shell::DataProtection> protection_ = shell::data_protection_with_key(std::string(32, 'k'));
   SessionFile session_{stores_, *protection_};
   Tray tray_{solid_icon(32)};
-  ToastOverlay overlay_{std::chrono::milliseconds(0)};
+  ToastOverlay overlay_;
   HostServices services_{session_, tray_, overlay_};
   std::map<std::string, shell::HostCommand> commands_;
 };

@@ -424,8 +424,15 @@ Status GtkShell::apply_placement(std::string_view label, const WindowPlacement& 
 }
 
 void GtkShell::subscribe(std::string_view label, std::string_view event) {
-  std::lock_guard lock(subscriptions_mutex_);
-  subscriptions_[std::string(label)].emplace(event);
+  {
+    std::lock_guard lock(subscriptions_mutex_);
+    subscriptions_[std::string(label)].emplace(event);
+  }
+  if (subscription_observer_) subscription_observer_(label, event);
+}
+
+void GtkShell::on_subscribe(std::function<void(std::string_view, std::string_view)> observer) {
+  subscription_observer_ = std::move(observer);
 }
 
 void GtkShell::unsubscribe(std::string_view label, std::string_view event) {

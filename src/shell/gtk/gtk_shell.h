@@ -69,6 +69,7 @@ class GtkShell final : public Shell {
   void subscribe(std::string_view label, std::string_view event) override;
   void unsubscribe(std::string_view label, std::string_view event) override;
   bool is_subscribed(std::string_view label, std::string_view event) override;
+  void on_subscribe(std::function<void(std::string_view, std::string_view)> observer) override;
   void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index,
                     std::string_view bytes) override;
 
@@ -92,6 +93,7 @@ class GtkShell final : public Shell {
   NotificationService notification_service_;
   std::mutex subscriptions_mutex_;
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> subscriptions_;  // label -> events
+  std::function<void(std::string_view, std::string_view)> subscription_observer_;
   int exit_code_ = 0;
   bool loop_running_ = false;
 

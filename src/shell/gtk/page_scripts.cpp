@@ -16,12 +16,19 @@ constexpr std::string_view kCore = R"JS((() => {
   const listeners = new Map();
   const listen = async (event, handler) => {
     let handlers = listeners.get(event);
-    if (!handlers) {
-      handlers = new Set();
+    if (handlers) {
+      handlers.add(handler);
+    } else {
+      // the handler is in place before the host knows: an event sent right away is not missed
+      handlers = new Set([handler]);
       listeners.set(event, handlers);
-      await invoke('plugin:event|listen', { event });
+      try {
+        await invoke('plugin:event|listen', { event });
+      } catch (error) {
+        if (listeners.get(event) === handlers) listeners.delete(event);
+        throw error;
+      }
     }
-    handlers.add(handler);
     return () => {
       handlers.delete(handler);
       if (handlers.size === 0 && listeners.get(event) === handlers) {

@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 #include <sodium.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "shell/core_operations.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/shutdown.h"
 #include "shell/log.h"
 #include "shell/worker_pool.h"
 
@@ -86,6 +88,10 @@ Result<int> Builder::run(const Manifest& manifest, std::vector<std::string> args
     }
   });
   for (auto& hook : on_exit) hook();
+  if (!gtk::finish_running_commands(workers, std::chrono::seconds(5))) {
+    log::warn("Exiting while a host command is still running");
+    std::_Exit(code);
+  }
   if (fatal) return fail(*fatal);
   return code;
 }

@@ -88,6 +88,8 @@ test('themed toasts open one overlay window near the bottom-right corner', () =>
       { id: '${id}', senderName: 'Ann', senderAvatar: null, content: '<b>hi</b>', chatId: '7' })`;
     await Promise.all([session.evaluate(toast('7-1')), session.evaluate(toast('7-2'))]);
 
+    // the toasts wait for the overlay page to listen, then reach every page that listens
+    await waitFor(async () => (await session.execute('return window.toasts.length')) === 2, 'both toasts');
     const overlays = await visibleWindows('KOVA Notifications');
     assert.equal(overlays.length, 1);
     const geometry = await windowGeometry(overlays[0]);
@@ -117,6 +119,7 @@ test('an operating-system notification with no notification service shows in the
       assert.equal(answer, null);
     }
     await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 1, 'the overlay');
+    await waitFor(async () => (await session.execute('return window.toasts.length')) === 2, 'both toasts');
     const received = await session.execute('return window.toasts');
     assert.deepEqual(received.map((t) => [t.sender_name, t.content]), [['Message from nova', 'hi'], ['Message from nova', 'again']]);
     assert.equal(session.output.split('No notification service').length - 1, 1);
