@@ -1,0 +1,35 @@
+// Every area's page is its own chunk: it loads when its path is first opened, and all of them
+// are fetched once the program is idle after start-up, so a later click finds them ready.
+import type { Component } from 'svelte';
+
+type Loader<C> = () => Promise<{ default: C }>;
+
+function once<C>(load: Loader<C>): Loader<C> {
+  let loading: Promise<{ default: C }> | undefined;
+  return () =>
+    (loading ??= load().catch((error: unknown) => {
+      loading = undefined; // the next visit tries again
+      throw error;
+    }));
+}
+
+export const areaViews = {
+  feed: once(() => import('../../posts/FeedView.svelte')),
+  post: once(() => import('../../posts/PostView.svelte')),
+  groups: once(() => import('../../groups/GroupsView.svelte')),
+  group: once(() => import('../../groups/GroupView.svelte')),
+  games: once(() => import('../../games/GamesView.svelte')),
+  messages: once(() => import('../../chats/MessagesView.svelte')),
+  notifications: once(() => import('../notifications/NotificationsView.svelte')),
+  settings: once(() => import('../settings/SettingsView.svelte')),
+  shop: once(() => import('../../shop/ShopView.svelte')),
+  profile: once(() => import('../../profiles/ProfileView.svelte')),
+} satisfies Record<string, Loader<Component<never>>>;
+
+/** Fetches every area's chunk when the browser is idle; failures wait for the visit that needs them. */
+export function prefetchAreaViews(): void {
+  const idle = window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 200));
+  idle(() => {
+    for (const load of Object.values(areaViews)) load().catch(() => {});
+  });
+}
