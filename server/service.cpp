@@ -53,6 +53,7 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_notification_routes(routes_);
   routes::add_call_routes(routes_);
   routes::add_analytics_routes(routes_);
+  routes::add_post_routes(routes_);
   for (auto name : routes::all_route_names()) route_by_path_.emplace(routes::route_path(name), name);
 }
 

@@ -8,4 +8,15 @@ std::string profile_path(int64_t user) { return "/profile#" + std::to_string(use
 
 std::string groups_path() { return "/groups"; }
 
+std::string post_path(int64_t post) {
+  static constexpr char kAlphabet[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+  auto value = static_cast<uint64_t>(post);
+  std::string code;
+  do {
+    code.insert(code.begin(), kAlphabet[value % 58]);
+    value /= 58;
+  } while (value > 0);
+  return "/t/" + code;
+}
+
 }  // namespace kova::routes

@@ -10,5 +10,7 @@ namespace kova::routes {
 std::string chat_path(int64_t chat);
 std::string profile_path(int64_t user);
 std::string groups_path();
+// A post by its code: the id in Base58.
+std::string post_path(int64_t post);
 
 }  // namespace kova::routes
