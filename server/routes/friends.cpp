@@ -11,6 +11,8 @@
 namespace kova::routes {
 namespace {
 
+constexpr size_t kMaxStatusesPerCall = 200;
+
 struct Pair {
   store::UserRow me;
   store::UserRow other;
@@ -35,11 +37,28 @@ store::NotificationRow tell(Context& ctx, const store::UserRow& to, const store:
   return store_notification(ctx, {to.id, std::move(title), about.username + body, icon, profile_path(about.id)});
 }
 
+const char* status_between(int64_t me, const std::optional<store::FriendshipRow>& friendship) {
+  if (!friendship) return "none";
+  if (friendship->accepted) return "befriended";
+  return friendship->requester == me ? "youOffered" : "theyOffered";
+}
+
 RouteReply get_friendship_status(Context& ctx, const RouteCall& call) {
   const auto pair = pair_of(ctx, call);
-  if (!pair.friendship) return {"none", {}};
-  if (pair.friendship->accepted) return {"befriended", {}};
-  return {pending_from(pair, pair.me.id) ? "youOffered" : "theyOffered", {}};
+  return {status_between(pair.me.id, pair.friendship), {}};
+}
+
+// The status with each of several users, as {user, status} in the order asked;
+// unknown users are left out.
+RouteReply get_friendship_statuses(Context& ctx, const RouteCall& call) {
+  codec::List statuses;
+  for (const auto& other : store::find_users(ctx.db, read_id_list(call.request, kMaxStatusesPerCall))) {
+    const auto friendship = store::find_friendship(ctx.db, call.user(), other.id);
+    statuses.push_back(codec::Record()
+                           .add("user", codec::Value::id(other.id))
+                           .add("status", status_between(call.user(), friendship)));
+  }
+  return {std::move(statuses), {}};
 }
 
 RouteReply create_friend_request(Context& ctx, const RouteCall& call) {
@@ -104,6 +123,7 @@ RouteReply list_friends(Context& ctx, const RouteCall& call) {
 
 void add_friend_routes(RouteTable& table) {
   table.add("getFriendshipStatus", {get_friendship_status, true, std::nullopt});
+  table.add("getFriendshipStatuses", {get_friendship_statuses, true, std::nullopt});
   table.add("createFriendRequest", {create_friend_request, true, std::nullopt});
   table.add("acceptFriendRequest", {accept_friend_request, true, std::nullopt});
   table.add("declineFriendRequest", {decline_friend_request, true, std::nullopt});

@@ -1,6 +1,8 @@
-// Groups the user belongs to, their members and their chat channels.
+// Groups: the directory, look-ups, creating and changing a group, joining and
+// leaving it, its members and its chat channels.
 #include <algorithm>
 #include <climits>
+#include <regex>
 
 #include "routes/fields.h"
 #include "routes/records.h"
@@ -16,6 +18,56 @@ namespace {
 constexpr int64_t kMaxChatsPerGroup = 50;
 constexpr int64_t kDefaultMembers = 100;
 constexpr int64_t kMaxMembers = 200;
+constexpr int64_t kDefaultListing = 100;
+constexpr int64_t kMaxListing = 200;
+constexpr size_t kMaxGroupsPerCall = 200;
+constexpr size_t kMaxDescription = 1000;
+constexpr const char* kFirstChannel = "general";
+
+const std::vector<std::string> kOwnerPermissions = {"read", "write", "manage_content", "manage_users", "manage_mods"};
+const std::vector<std::string> kMemberPermissions = {"read", "write"};
+
+const std::regex& slug_pattern() {
+  static const std::regex pattern("^[a-zA-Z0-9_]{3,20}$");
+  return pattern;
+}
+
+// 3 to 30 characters on one line: no control characters.
+std::string group_name(const Fields& fields) {
+  auto name = fields.text("name", 3, 30);
+  const bool has_control = std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+  if (has_control) fail(400);
+  return name;
+}
+
+bool is_member(Context& ctx, const store::GroupRow& group, std::optional<int64_t> user) {
+  return user && store::find_group_membership(ctx.db, group.id, *user);
+}
+
+// A group as the caller may see it: a private group's description is for its members.
+codec::Value group_view(Context& ctx, const store::GroupRow& group, std::optional<int64_t> viewer) {
+  auto value = group_record(group);
+  if (group.description && (!group.is_private || is_member(ctx, group, viewer))) {
+    value.get<codec::Record>()->add("description", *group.description);
+  }
+  return value;
+}
+
+codec::Value group_list(Context& ctx, const std::vector<store::GroupRow>& groups, std::optional<int64_t> viewer) {
+  codec::List list;
+  list.reserve(groups.size());
+  for (const auto& group : groups) list.push_back(group_view(ctx, group, viewer));
+  return list;
+}
+
+store::GroupRow existing_group(Context& ctx, int64_t id) {
+  auto group = store::find_group(ctx.db, id);
+  if (!group) fail(404);
+  return *group;
+}
 
 bool can_manage_chats(const store::GroupRow& group, const std::optional<store::GroupMembershipRow>& membership) {
   if (!membership) return false;
@@ -25,13 +77,143 @@ bool can_manage_chats(const store::GroupRow& group, const std::optional<store::G
 }
 
 RouteReply list_groups_im_in(Context& ctx, const RouteCall& call) {
-  codec::List groups;
-  for (const auto& group : store::groups_of_user(ctx.db, call.user())) groups.push_back(group_record(group));
+  const auto groups = group_list(ctx, store::groups_of_user(ctx.db, call.user()), call.user());
   codec::List memberships;
   for (const auto& membership : store::memberships_of_user(ctx.db, call.user())) {
     memberships.push_back(group_membership_record(membership));
   }
-  return {codec::Record().add("groups", std::move(groups)).add("groupMemberships", std::move(memberships)), {}};
+  return {codec::Record().add("groups", groups).add("groupMemberships", std::move(memberships)), {}};
+}
+
+store::GroupListing listing_of(const RouteCall& call) {
+  const Fields fields(call.request);
+  store::GroupListing listing;
+  listing.substring = fields.optional_text("substring", 0, 100).value_or("");
+  listing.skip = fields.optional_integer("skip", 0, INT32_MAX).value_or(0);
+  listing.limit = fields.optional_integer("limit", 1, kMaxListing).value_or(kDefaultListing);
+  return listing;
+}
+
+// The directory for someone signed in: private groups too (their names and
+// counts; what is inside stays with their members), and the private groups the
+// caller asked to join.
+RouteReply list_groups(Context& ctx, const RouteCall& call) {
+  auto listing = listing_of(call);
+  listing.with_private = true;
+  const auto groups = group_list(ctx, store::list_groups(ctx.db, listing), call.user());
+  const auto requested = id_list(store::groups_requested_by(ctx.db, call.user()));
+  return {codec::Record().add("groups", groups).add("requested", requested), {}};
+}
+
+RouteReply list_groups_unauthenticated(Context& ctx, const RouteCall& call) {
+  const auto groups = group_list(ctx, store::list_groups(ctx.db, listing_of(call)), call.signed_in_user);
+  return {codec::Record().add("groups", groups), {}};
+}
+
+RouteReply get_group(Context& ctx, const RouteCall& call) {
+  return {group_view(ctx, existing_group(ctx, read_id(call.request)), call.signed_in_user), {}};
+}
+
+RouteReply get_group_by_slug(Context& ctx, const RouteCall& call) {
+  const auto slug = read_text(call.request, 3, 20);
+  if (!std::regex_match(slug, slug_pattern())) fail(400);
+  const auto group = store::find_group_by_slug(ctx.db, slug);
+  if (!group) fail(404);
+  return {group_view(ctx, *group, call.signed_in_user), {}};
+}
+
+RouteReply get_groups(Context& ctx, const RouteCall& call) {
+  const auto ids = read_id_list(call.request, kMaxGroupsPerCall);
+  return {group_list(ctx, store::find_groups(ctx.db, ids), call.signed_in_user), {}};
+}
+
+RouteReply list_groups_i_own(Context& ctx, const RouteCall& call) {
+  return {codec::Record().add("groups", group_list(ctx, store::groups_owned_by(ctx.db, call.user()), call.user())), {}};
+}
+
+RouteReply list_groups_i_created(Context& ctx, const RouteCall& call) {
+  const auto groups = group_list(ctx, store::groups_created_by(ctx.db, call.user()), call.user());
+  return {codec::Record().add("groups", groups), {}};
+}
+
+// The caller's memberships among the groups asked about.
+RouteReply get_group_memberships(Context& ctx, const RouteCall& call) {
+  codec::List memberships;
+  for (int64_t group : read_id_list(call.request, kMaxGroupsPerCall)) {
+    if (auto membership = store::find_group_membership(ctx.db, group, call.user())) {
+      memberships.push_back(group_membership_record(*membership));
+    }
+  }
+  return {std::move(memberships), {}};
+}
+
+// The caller owns the new group and is its first member; it starts with one channel.
+RouteReply create_group(Context& ctx, const RouteCall& call) {
+  const Fields fields(call.request);
+  store::GroupRow group;
+  group.name = group_name(fields);
+  group.slug = fields.matching("slug", slug_pattern(), 20);
+  group.is_private = fields.boolean("private");
+  const auto owner = store::find_user(ctx.db, call.user());
+  if (!owner) fail(401);
+  store::Transaction tx(ctx.db);
+  if (store::count_groups_owned_by(ctx.db, owner->id) >= owner->group_limit) fail(400, "Group limit reached");
+  if (store::find_group_by_slug(ctx.db, group.slug)) fail(409, "Slug taken");
+  group.id = ctx.new_id();
+  group.creator = group.owner = owner->id;
+  group.created = ctx.now();
+  group.members = 1;
+  store::insert_group(ctx.db, group);
+  store::insert_group_membership(ctx.db, {group.id, owner->id, kOwnerPermissions, group.created, group.created});
+  store::ChatRow channel;
+  channel.id = ctx.new_id();
+  channel.type = "group";
+  channel.name = kFirstChannel;
+  channel.creator = owner->id;
+  channel.group_id = group.id;
+  channel.created = group.created;
+  store::insert_chat(ctx.db, channel);
+  tx.commit();
+  return {group_view(ctx, group, owner->id), {}};
+}
+
+// Only the owner changes a group: its name, description and privacy.
+RouteReply update_group(Context& ctx, const RouteCall& call) {
+  const Fields fields(call.request);
+  auto group = existing_group(ctx, fields.id("id"));
+  if (group.owner != call.user()) fail(403);
+  if (fields.find("name")) group.name = group_name(fields);
+  if (auto description = fields.optional_text("description", 0, kMaxDescription)) {
+    group.description = description->empty() ? std::nullopt : std::optional(*description);
+  }
+  if (auto is_private = fields.optional_boolean("private")) group.is_private = *is_private;
+  store::update_group(ctx.db, group, ctx.now());
+  return {group_view(ctx, existing_group(ctx, group.id), call.user()), {}};
+}
+
+// A public group admits at once; a private one records a request for its owner
+// and answers with a membership that grants nothing yet.
+RouteReply join_group(Context& ctx, const RouteCall& call) {
+  const auto group = existing_group(ctx, read_id(call.request));
+  if (is_member(ctx, group, call.user())) fail(409);
+  const auto now = ctx.now();
+  store::GroupMembershipRow membership{group.id, call.user(), {}, now, now};
+  if (group.is_private) {
+    if (!store::insert_join_request(ctx.db, group.id, call.user(), now)) fail(409);
+    return {group_membership_record(membership), {}};
+  }
+  membership.permissions = kMemberPermissions;
+  store::insert_group_membership(ctx.db, membership);
+  return {group_membership_record(membership), {}};
+}
+
+// The owner stays; anyone else leaves, or withdraws a request to join.
+RouteReply leave_group(Context& ctx, const RouteCall& call) {
+  const auto group = existing_group(ctx, read_id(call.request));
+  if (group.owner == call.user()) fail(401, "The owner cannot leave");
+  if (store::delete_group_membership(ctx.db, group.id, call.user())) return {};
+  if (store::delete_join_request(ctx.db, group.id, call.user())) return {};
+  fail(404);
 }
 
 // A private group's channels are shown to its members only; to anyone else it does not exist.
@@ -88,6 +270,18 @@ RouteReply create_group_chat(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_group_routes(RouteTable& table) {
+  table.add("listGroups", {list_groups, true, std::nullopt});
+  table.add("listGroupsUnauthenticated", {list_groups_unauthenticated, false, std::nullopt});
+  table.add("getGroup", {get_group, false, std::nullopt});
+  table.add("getGroupBySlug", {get_group_by_slug, false, std::nullopt});
+  table.add("getGroups", {get_groups, false, std::nullopt});
+  table.add("listGroupsIOwn", {list_groups_i_own, true, std::nullopt});
+  table.add("listGroupsICreated", {list_groups_i_created, true, std::nullopt});
+  table.add("getGroupMemberships", {get_group_memberships, true, std::nullopt});
+  table.add("createGroup", {create_group, true, std::nullopt});
+  table.add("updateGroup", {update_group, true, std::nullopt});
+  table.add("joinGroup", {join_group, true, std::nullopt});
+  table.add("leaveGroup", {leave_group, true, std::nullopt});
   table.add("listGroupsImIn", {list_groups_im_in, true, std::nullopt});
   table.add("listGroupChats", {list_group_chats, false, std::nullopt});
   table.add("createGroupChat", {create_group_chat, true, std::nullopt});

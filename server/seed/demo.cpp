@@ -7,6 +7,7 @@
 
 #include "auth/secrets.h"
 #include "routes/app_paths.h"
+#include "seed/demo_groups.h"
 #include "seed/demo_lines.h"
 #include "store/chats.h"
 #include "store/games.h"
@@ -295,6 +296,7 @@ bool load_demo_data(routes::Context& ctx, const std::optional<std::string>& pass
   seeder.add_raid_chat();
   seeder.add_group();
   seeder.add_speedrun_lab();
+  add_demo_groups_and_badges(ctx, seeder.now, seeder.ids);
   seeder.add_games();
   seeder.add_notifications();
   tx.commit();

@@ -22,6 +22,7 @@ struct GroupRow {
   int64_t created = 0;
   std::optional<int64_t> updated;
   int64_t members = 0;
+  std::optional<std::string> description;
 };
 
 struct GroupMembershipRow {
@@ -33,6 +34,26 @@ struct GroupMembershipRow {
 };
 
 std::optional<GroupRow> find_group(Database& db, int64_t id);
+// Slugs compare without regard to case.
+std::optional<GroupRow> find_group_by_slug(Database& db, std::string_view slug);
+// Known groups in the order asked for; unknown identifiers are left out.
+std::vector<GroupRow> find_groups(Database& db, const std::vector<int64_t>& ids);
+
+// The directory: groups whose name or slug contains the text (ASCII letters in
+// either case), most members first, then oldest first. Private groups only
+// when asked for.
+struct GroupListing {
+  std::string substring;
+  bool with_private = false;
+  int64_t skip = 0;
+  int64_t limit = 100;
+};
+std::vector<GroupRow> list_groups(Database& db, const GroupListing& listing);
+std::vector<GroupRow> groups_owned_by(Database& db, int64_t user);
+std::vector<GroupRow> groups_created_by(Database& db, int64_t user);
+int64_t count_groups_owned_by(Database& db, int64_t user);
+// Changes name, privacy and description (empty removes it).
+void update_group(Database& db, const GroupRow& group, int64_t now);
 std::vector<GroupRow> groups_of_user(Database& db, int64_t user);
 std::optional<GroupMembershipRow> find_group_membership(Database& db, int64_t group, int64_t user);
 std::vector<GroupMembershipRow> memberships_of_user(Database& db, int64_t user);
@@ -46,5 +67,15 @@ std::vector<GroupRow> find_groups_by_prefix(Database& db, std::string_view prefi
 
 void insert_group(Database& db, const GroupRow& group);
 void insert_group_membership(Database& db, const GroupMembershipRow& membership);
+// False when the user was not a member.
+bool delete_group_membership(Database& db, int64_t group, int64_t user);
+
+// Requests to join a private group, waiting for its owner.
+// False when the request already existed.
+bool insert_join_request(Database& db, int64_t group, int64_t user, int64_t now);
+// False when there was no such request.
+bool delete_join_request(Database& db, int64_t group, int64_t user);
+bool has_join_request(Database& db, int64_t group, int64_t user);
+std::vector<int64_t> groups_requested_by(Database& db, int64_t user);
 
 }  // namespace kova::store

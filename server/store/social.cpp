@@ -31,6 +31,18 @@ std::vector<int64_t> followers_of(Database& db, int64_t user) {
   return q.integers();
 }
 
+int64_t count_followers(Database& db, int64_t user) {
+  auto q = db.query("SELECT count(*) FROM follows WHERE followee = ?1");
+  q.bind(1, user).step();
+  return q.integer(0);
+}
+
+int64_t count_followees(Database& db, int64_t user) {
+  auto q = db.query("SELECT count(*) FROM follows WHERE follower = ?1");
+  q.bind(1, user).step();
+  return q.integer(0);
+}
+
 std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b) {
   auto q = db.query(
       "SELECT id, requester, addressee, accepted FROM friendships WHERE pair_low = min(?1, ?2) AND pair_high = "

@@ -16,6 +16,8 @@ bool insert_follow(Database& db, int64_t follower, int64_t followee, int64_t now
 bool delete_follow(Database& db, int64_t follower, int64_t followee);
 std::vector<int64_t> followees_of(Database& db, int64_t user);
 std::vector<int64_t> followers_of(Database& db, int64_t user);
+int64_t count_followers(Database& db, int64_t user);
+int64_t count_followees(Database& db, int64_t user);
 
 // One row per pair of users: pending while accepted is empty.
 struct FriendshipRow {

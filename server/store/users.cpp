@@ -93,4 +93,61 @@ void record_login(Database& db, int64_t id, int64_t now) {
   db.query("UPDATE users SET last_login = ?2 WHERE id = ?1").bind(1, id).bind(2, now).run();
 }
 
+void update_profile(Database& db, int64_t id, const std::optional<std::string>& name,
+                    const std::optional<std::string>& bio, int64_t now) {
+  auto q = db.query("UPDATE users SET name = ?2, bio = ?3, updated = ?4 WHERE id = ?1");
+  q.bind(1, id).bind(2, name).bind(3, bio).bind(4, now).run();
+}
+
+namespace {
+
+BadgeRow read_badge(const Query& q) {
+  return BadgeRow{q.integer(0), q.text(1), q.text(2), q.optional_text(3), q.integer(4)};
+}
+
+}  // namespace
+
+std::vector<BadgeRow> all_badges(Database& db) {
+  return db.query("SELECT id, name, icon, description, created FROM badges ORDER BY id").rows(read_badge);
+}
+
+std::vector<BadgeRow> badges_of_user(Database& db, int64_t user) {
+  auto q = db.query(
+      "SELECT b.id, b.name, b.icon, b.description, b.created FROM badges b"
+      " JOIN badge_grants g ON g.badge = b.id WHERE g.user = ?1 ORDER BY g.granted, b.id");
+  q.bind(1, user);
+  return q.rows(read_badge);
+}
+
+std::vector<BadgeGrantRow> badge_grants_of(Database& db, int64_t user) {
+  auto q = db.query("SELECT badge, user, granted, favorite FROM badge_grants WHERE user = ?1 ORDER BY granted, badge");
+  q.bind(1, user);
+  return q.rows([](const Query& r) { return BadgeGrantRow{r.integer(0), r.integer(1), r.integer(2), r.integer(3) != 0}; });
+}
+
+std::vector<int64_t> favorite_badges_of(Database& db, int64_t user) {
+  auto q = db.query("SELECT badge FROM badge_grants WHERE user = ?1 AND favorite != 0 ORDER BY favorite, badge");
+  q.bind(1, user);
+  return q.integers();
+}
+
+void set_favorite_badges(Database& db, int64_t user, const std::vector<int64_t>& badges) {
+  db.query("UPDATE badge_grants SET favorite = 0 WHERE user = ?1").bind(1, user).run();
+  int64_t position = 0;
+  for (int64_t badge : badges) {
+    auto q = db.query("UPDATE badge_grants SET favorite = ?3 WHERE user = ?1 AND badge = ?2");
+    q.bind(1, user).bind(2, badge).bind(3, ++position).run();
+  }
+}
+
+void insert_badge(Database& db, const BadgeRow& b) {
+  auto q = db.query("INSERT INTO badges (id, name, icon, description, created) VALUES (?1, ?2, ?3, ?4, ?5)");
+  q.bind(1, b.id).bind(2, b.name).bind(3, b.icon).bind(4, b.description).bind(5, b.created).run();
+}
+
+void insert_badge_grant(Database& db, const BadgeGrantRow& g) {
+  auto q = db.query("INSERT INTO badge_grants (badge, user, granted, favorite) VALUES (?1, ?2, ?3, ?4)");
+  q.bind(1, g.badge).bind(2, g.user).bind(3, g.granted).bind(4, g.favorite).run();
+}
+
 }  // namespace kova::store

@@ -45,5 +45,33 @@ bool user_exists(Database& db, int64_t id);
 
 void insert_user(Database& db, const UserRow& user);
 void record_login(Database& db, int64_t id, int64_t now);
+// Sets the display name and the bio (absent removes them).
+void update_profile(Database& db, int64_t id, const std::optional<std::string>& name,
+                    const std::optional<std::string>& bio, int64_t now);
+
+// Badges, and the badges each user was given (some of them shown as favourites).
+struct BadgeRow {
+  int64_t id = 0;
+  std::string name;
+  std::string icon;
+  std::optional<std::string> description;
+  int64_t created = 0;
+};
+
+struct BadgeGrantRow {
+  int64_t badge = 0;
+  int64_t user = 0;
+  int64_t granted = 0;
+  bool favorite = false;
+};
+
+std::vector<BadgeRow> all_badges(Database& db);
+std::vector<BadgeRow> badges_of_user(Database& db, int64_t user);
+std::vector<BadgeGrantRow> badge_grants_of(Database& db, int64_t user);
+std::vector<int64_t> favorite_badges_of(Database& db, int64_t user);
+// Only badges the user holds become favourites; the rest are ignored.
+void set_favorite_badges(Database& db, int64_t user, const std::vector<int64_t>& badges);
+void insert_badge(Database& db, const BadgeRow& badge);
+void insert_badge_grant(Database& db, const BadgeGrantRow& grant);
 
 }  // namespace kova::store

@@ -117,3 +117,24 @@ TEST_F(Friendship, Follows) {
 
 }  // namespace
 }  // namespace kova::testing
+
+namespace kova::testing {
+namespace {
+
+TEST_F(Friendship, StatusesOfSeveralUsersAtOnce) {
+  const auto rune = add_user("rune");
+  ASSERT_EQ(post("createFriendRequest", codec::Value::id(pixel), nova_session).status, 200);
+  const auto reply =
+      post("getFriendshipStatuses", codec::List{codec::Value::id(pixel), codec::Value::id(424242), codec::Value::id(rune)},
+           nova_session);
+  ASSERT_EQ(reply.status, 200);
+  const auto& statuses = *reply.body->get<codec::List>();
+  ASSERT_EQ(statuses.size(), 2u) << "unknown users are left out";
+  EXPECT_EQ(id(statuses[0], "user"), pixel);
+  EXPECT_EQ(text(statuses[0], "status"), "youOffered");
+  EXPECT_EQ(text(statuses[1], "status"), "none");
+  EXPECT_EQ(post("getFriendshipStatuses", codec::Value::id(pixel), nova_session).status, 400);
+}
+
+}  // namespace
+}  // namespace kova::testing

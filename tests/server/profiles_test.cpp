@@ -1,0 +1,94 @@
+// Profiles: the counts and badges a profile shows, and changing one's own.
+#include "service_fixture.h"
+#include "store/users.h"
+
+namespace kova::testing {
+namespace {
+
+class Profiles : public ServiceFixture {
+ protected:
+  int64_t nova = 0, pixel = 0, rune = 0;
+  std::string nova_session, pixel_session, rune_session;
+
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    nova = add_user("nova");
+    pixel = add_user("pixel");
+    rune = add_user("rune");
+    nova_session = sign_in("nova");
+    pixel_session = sign_in("pixel");
+    rune_session = sign_in("rune");
+  }
+
+  codec::Value profile(int64_t user) {
+    const auto reply = post("getUser", codec::Value::id(user));
+    EXPECT_EQ(reply.status, 200);
+    return *reply.body;
+  }
+
+  Reply update(const codec::Record& change) { return post("updateProfile", change, nova_session); }
+};
+
+TEST_F(Profiles, CountsFollowFollows) {
+  EXPECT_EQ(id(profile(nova), "followers"), 0);
+  ASSERT_EQ(post("followUser", codec::Value::id(nova), pixel_session).status, 200);
+  ASSERT_EQ(post("followUser", codec::Value::id(nova), rune_session).status, 200);
+  ASSERT_EQ(post("followUser", codec::Value::id(rune), nova_session).status, 200);
+  EXPECT_EQ(id(profile(nova), "followers"), 2);
+  EXPECT_EQ(id(profile(nova), "following"), 1);
+  ASSERT_EQ(post("unfollowUser", codec::Value::id(nova), pixel_session).status, 200);
+  EXPECT_EQ(id(profile(nova), "followers"), 1);
+  EXPECT_EQ(id(*post("getUser", codec::Value("nova")).body, "followers"), 1) << "by slug as well";
+  EXPECT_EQ(id(field(*post("getCurrentUser", codec::Record(), nova_session).body, "user"), "following"), 1);
+}
+
+TEST_F(Profiles, NameAndBioChangeWithinTheirRules) {
+  const auto changed = update(codec::Record().add("name", "Nova Reyes").add("bio", "<script>x</script> hi"));
+  ASSERT_EQ(changed.status, 200);
+  EXPECT_EQ(text(*changed.body, "name"), "Nova Reyes");
+  EXPECT_EQ(text(profile(nova), "bio"), "<script>x</script> hi") << "kept as typed; the interface shows it as text";
+
+  struct Case {
+    codec::Record change;
+    int status;
+  };
+  const std::vector<Case> refused = {
+      {codec::Record().add("name", "No"), 400},
+      {codec::Record().add("name", std::string(31, 'n')), 400},
+      {codec::Record().add("bio", std::string(1025, 'b')), 400},
+      {codec::Record().add("name", codec::Value::id(3)), 400},
+  };
+  for (const auto& c : refused) EXPECT_EQ(update(c.change).status, c.status);
+  EXPECT_EQ(text(profile(nova), "name"), "Nova Reyes") << "a refused change loses nothing";
+
+  ASSERT_EQ(update(codec::Record().add("bio", "")).status, 200);
+  const auto after = profile(nova);
+  EXPECT_EQ(after.get<codec::Record>()->find("bio"), nullptr) << "an empty bio removes it";
+  EXPECT_EQ(text(after, "name"), "Nova Reyes") << "fields left out stay";
+  EXPECT_EQ(post("updateProfile", codec::Record().add("bio", "x")).status, 401);
+}
+
+TEST_F(Profiles, BadgesGrantsAndFavourites) {
+  store::insert_badge(*db, {11, "Night Owl", "🦉", "Up late.", clock});
+  store::insert_badge(*db, {12, "Early Bird", "🐣", std::nullopt, clock});
+  store::insert_badge(*db, {13, "Strategist", "♟️", std::nullopt, clock});
+  store::insert_badge_grant(*db, {11, nova, clock, false});
+  store::insert_badge_grant(*db, {12, nova, clock + 1, false});
+
+  EXPECT_EQ(post("listBadges", codec::Record()).body->get<codec::List>()->size(), 3u);
+  const auto grants = post("listBadgeGrants", codec::Record().add("user", codec::Value::id(nova)), pixel_session);
+  ASSERT_EQ(grants.status, 200);
+  ASSERT_EQ(grants.body->get<codec::List>()->size(), 2u);
+  EXPECT_EQ(id((*grants.body->get<codec::List>())[0], "badge"), 11);
+  EXPECT_EQ(post("listBadgeGrants", codec::Record().add("user", codec::Value::id(999)), pixel_session).status, 404);
+
+  const auto favourites = codec::List{codec::Value::id(12), codec::Value::id(13), codec::Value::id(11)};
+  ASSERT_EQ(update(codec::Record().add("favoriteBadges", favourites)).status, 200);
+  EXPECT_EQ(field(profile(nova), "favoriteBadges"), codec::Value(codec::List{codec::Value::id(12), codec::Value::id(11)}))
+      << "only badges she holds, in her order";
+  const auto me = post("getCurrentUser", codec::Record(), nova_session);
+  EXPECT_EQ(field(*me.body, "badges").get<codec::List>()->size(), 2u);
+}
+
+}  // namespace
+}  // namespace kova::testing
