@@ -25,3 +25,12 @@ if (typeof window !== 'undefined') {
   document.elementFromPoint ??= () => null;
   Element.prototype.scrollIntoView ??= () => {};
 }
+
+// jsdom has no resize observer; with no layout, no size ever changes, so it never calls back.
+if (typeof window !== 'undefined' && !window.ResizeObserver) {
+  window.ResizeObserver = class {
+    observe(): void {}
+    unobserve(): void {}
+    disconnect(): void {}
+  };
+}

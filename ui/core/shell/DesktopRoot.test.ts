@@ -67,7 +67,8 @@ describe('DesktopRoot without a host', () => {
   it('navigates from the sidebar and remembers the path', async () => {
     await start();
     await fireEvent.click(await screen.findByRole('button', { name: 'Settings' }));
-    expect(await screen.findByRole('heading', { name: 'Settings' })).toBeTruthy();
+    // the page comes from its own chunk, which the test's bundler prepares on first use
+    expect(await screen.findByRole('heading', { name: 'Settings' }, { timeout: 10_000 })).toBeTruthy();
     expect(localStorage.getItem('currentPath')).toBe('/settings');
     expect(screen.getByRole('button', { name: 'Settings' }).classList.contains('active')).toBe(true);
   });
@@ -110,6 +111,17 @@ describe('DesktopRoot signed in', () => {
     await fireEvent.click(firstColumn.getByRole('button', { name: 'Quiet Corner' }));
     await vi.waitFor(() => expect(screen.getByRole('navigation', { name: 'Main' }).classList.contains('with-column')).toBe(false));
     expect(calls.filter((path) => path === '/list-group-chats')).toHaveLength(2);
+  });
+
+  it('shows one selected sidebar item: the open notifications panel takes it from the path\'s item', async () => {
+    await start({ session: 'session', path: '/g/speedrun', answers: signedIn });
+    const firstColumn = within(document.querySelector<HTMLElement>('.items')!);
+    const group = await firstColumn.findByRole('button', { name: 'Speedrunners' });
+    const selectedItems = () => [...document.querySelectorAll('nav .active')].map((item) => item.getAttribute('aria-label'));
+    await vi.waitFor(() => expect(selectedItems()).toEqual(['Speedrunners']));
+    await fireEvent.click(screen.getByRole('button', { name: 'Notifications' }));
+    expect(selectedItems()).toEqual(['Notifications']);
+    expect(group.classList.contains('active')).toBe(false);
   });
 
   it('sends someone already signed in from the sign-in view to "/hot"', async () => {
