@@ -8,7 +8,10 @@ export type PathView =
   | { kind: 'post'; postId: bigint | undefined }
   | { kind: 'group'; slug: string; chatId: bigint | undefined }
   | { kind: 'messages'; chatId: bigint | undefined }
-  | { kind: 'hot' | 'groups' | 'play' | 'notifications' | 'settings' | 'shop' | 'login' | 'profile' };
+  /** userId undefined: the signed-in user ("/profile", "/profile#me", or no number after "#") */
+  | { kind: 'profile'; userId: bigint | undefined }
+  | { kind: 'user'; username: string }
+  | { kind: 'hot' | 'groups' | 'play' | 'notifications' | 'settings' | 'shop' | 'login' };
 
 /** The paths of the sidebar's fixed items. */
 export const HOT_PATH = '/hot';
@@ -144,8 +147,18 @@ const PATH_TABLE: [string, (path: string) => PathView][] = [
   [SETTINGS_PATH, () => ({ kind: 'settings' })],
   [SHOP_PATH, () => ({ kind: 'shop' })],
   [LOGIN_PATH, () => ({ kind: 'login' })],
-  ['/profile', () => ({ kind: 'profile' })],
+  ['/profile', (path) => ({ kind: 'profile', userId: idFromDigits(path.match(/^\/profile#(\d+)$/)?.[1]) })],
+  ['/u/', (path) => ({ kind: 'user', username: usernameOf(path.slice(3)) })],
 ];
+
+/** The user name of a "/u/" path: its first segment, decoded ("" when it does not decode). */
+function usernameOf(segment: string): string {
+  try {
+    return decodeURIComponent(segment.split(/[/?#]/)[0]);
+  } catch {
+    return '';
+  }
+}
 
 /** Which view a path shows; an unknown path shows the feed. */
 export function viewForPath(path: string): PathView {
