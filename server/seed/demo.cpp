@@ -9,6 +9,7 @@
 #include "routes/app_paths.h"
 #include "seed/demo_groups.h"
 #include "seed/demo_lines.h"
+#include "seed/demo_posts.h"
 #include "store/chats.h"
 #include "store/games.h"
 #include "store/groups.h"
@@ -298,6 +299,7 @@ bool load_demo_data(routes::Context& ctx, const std::optional<std::string>& pass
   seeder.add_speedrun_lab();
   add_demo_groups_and_badges(ctx, seeder.now, seeder.ids);
   seeder.add_games();
+  add_demo_posts(ctx, seeder.now, seeder.ids);
   seeder.add_notifications();
   tx.commit();
   return true;

@@ -1,4 +1,5 @@
 // Publishing, reading, reacting to and deleting posts.
+#include "seed/demo.h"
 #include "service_fixture.h"
 #include "store/groups.h"
 
@@ -224,6 +225,21 @@ TEST_F(Posts, HotRanksEngagementAgainstAge) {
   EXPECT_EQ(hot_ids().front(), old_liked);
   clock += 400 * 24 * kHour;
   EXPECT_TRUE(hot_ids().empty()) << "the year's range has passed";
+}
+
+TEST_F(ServiceFixture, DemoPostsFillHotAndTheGroup) {
+  ASSERT_TRUE(seed::load_demo_data(*ctx, std::nullopt));
+  const auto hot = post("listHotPosts", codec::Record().add("page", 1.0).add("range", "year"));
+  const auto& posts = *field(*hot.body, "posts").get<codec::List>();
+  EXPECT_GE(posts.size(), 30u);
+  size_t in_group = 0, liked = 0;
+  for (const auto& p : posts) {
+    in_group += p.get<codec::Record>()->find("group") != nullptr;
+    liked += id(p, "score") > 0;
+  }
+  EXPECT_GE(in_group, 5u);
+  EXPECT_GE(liked, 5u);
+  EXPECT_EQ(field(*hot.body, "users").get<codec::List>()->size(), 6u);
 }
 
 }  // namespace
