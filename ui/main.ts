@@ -6,7 +6,7 @@ import { createDesktopPlatform } from './core/adapter/desktopTransport';
 import { createHostAdapter } from './core/adapter/hostAdapter';
 import { hostFetch } from './core/adapter/hostFetch';
 import { buildSettings } from './core/adapter/settings';
-import { findHost } from './core/adapter/kovaHost';
+import { findHost, markOpaqueWindow } from './core/adapter/kovaHost';
 import DesktopRoot from './core/shell/DesktopRoot.svelte';
 import './assets/app.css';
 
@@ -27,6 +27,7 @@ function mountRoot(platform: Platform): void {
   mount(DesktopRoot, { target: document.getElementById('app')!, props: { platform } });
 }
 
+markOpaqueWindow();
 setUp().then(
   ({ platform, mode }) => {
     console.log(mode);

@@ -1,8 +1,10 @@
 // Start-up of the overlay page: the toast list only, with no service client and no sign-in. The
 // theme store is created when its module loads and paints this page in the user's theme.
 import { mount } from 'svelte';
+import { markOpaqueWindow } from './core/adapter/kovaHost';
 import ToastOverlay from './core/overlay/ToastOverlay.svelte';
 import './core/stores/themeStore.svelte';
 import './assets/app.css';
 
+markOpaqueWindow();
 mount(ToastOverlay, { target: document.getElementById('app')! });

@@ -32,6 +32,10 @@ GdkMonitor* primary_gdk_monitor() {
   return monitor;
 }
 
+// Without a compositing manager the clear parts of a transparent window show black;
+// asked per window, as a compositor can start or stop while the program runs.
+bool screen_is_composited() { return gdk_screen_is_composited(gdk_screen_get_default()); }
+
 void make_transparent(GtkWidget* window, WebKitWebView* view) {
   GdkScreen* screen = gtk_widget_get_screen(window);
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window, visual);
@@ -145,8 +149,10 @@ void GtkShell::start() {
 
   std::vector<std::string> hashes;
   for (const auto& script : page_scripts_) hashes.push_back(script_hash_source(script));
-  hashes.push_back(script_hash_source(core_script("main")));
-  hashes.push_back(script_hash_source(core_script("toast-overlay")));
+  for (const bool composited : {true, false}) {
+    hashes.push_back(script_hash_source(core_script("main", composited)));
+    hashes.push_back(script_hash_source(core_script("toast-overlay", composited)));
+  }
   register_asset_scheme(context_, manifest_, std::move(hashes));
 
   trust_local_service();
@@ -194,7 +200,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     for (const std::string& script :
-         [&] { auto all = std::vector<std::string>{core_script(config.label)}; all.insert(all.end(), page_scripts_.begin(), page_scripts_.end()); return all; }()) {
+         [&] { auto all = std::vector<std::string>{core_script(config.label, screen_is_composited())}; all.insert(all.end(), page_scripts_.begin(), page_scripts_.end()); return all; }()) {
       WebKitUserScript* user_script =
           webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

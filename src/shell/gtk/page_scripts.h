@@ -6,7 +6,8 @@
 
 namespace kova::shell::gtk {
 
-// window.__KOVA__: invoke(cmd, args), listen(event, handler), Channel, label.
-std::string core_script(std::string_view window_label);
+// window.__KOVA__: invoke(cmd, args), listen(event, handler), Channel, label, and
+// composited: whether the screen draws transparent windows (else their clear parts show black).
+std::string core_script(std::string_view window_label, bool composited);
 
 }  // namespace kova::shell::gtk

@@ -3,6 +3,7 @@
 // without a tray, the quit path and Ctrl+Q.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { HostSession, sleep, startProgram, tempEnvironment, visibleWindows, waitFor, xdotool } from './harness.mjs';
@@ -62,6 +63,37 @@ describe('the main window', () => {
     }
     assert.equal(session.output.split(noTray).length - 1, 1, 'the reason is logged once');
   });
+});
+
+// Without a compositing manager a see-through window shows black where it is clear, so the page
+// paints those parts in its theme; with one (xcompmgr) the window stays see-through.
+test('paints its clear parts itself only when the screen has no compositor', async () => {
+  const opaque = (session) =>
+    session.execute(`return [window.__KOVA__.composited, document.documentElement.classList.contains('opaque-window')]`);
+  const bare = tempEnvironment();
+  const plain = await HostSession.start(bare);
+  try {
+    await waitFor(() => plain.execute('return document.getElementById("app").childElementCount > 0'), 'the page');
+    assert.deepEqual(await opaque(plain), [false, true]);
+    assert.equal(await plain.execute('return getComputedStyle(document.body).backgroundColor !== "rgba(0, 0, 0, 0)"'), true);
+  } finally {
+    await plain.close();
+    bare.cleanup();
+  }
+
+  const compositor = spawn('xcompmgr', [], { stdio: 'ignore' });
+  await sleep(1000); // it takes the screen's compositing selection
+  const composited = tempEnvironment();
+  const session = await HostSession.start(composited);
+  try {
+    await waitFor(() => session.execute('return document.getElementById("app").childElementCount > 0'), 'the page');
+    assert.deepEqual(await opaque(session), [true, false]);
+  } finally {
+    await session.close();
+    composited.cleanup();
+    compositor.kill();
+    await new Promise((resolve) => compositor.once('exit', resolve));
+  }
 });
 
 async function pressCtrlQ() {

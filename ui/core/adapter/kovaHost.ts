@@ -15,6 +15,8 @@ export interface HostChannel {
 
 export interface KovaHost {
   readonly label: string;
+  /** false when the screen draws no transparency: the window's clear parts would show black */
+  readonly composited?: boolean;
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
   listen<T>(event: string, handler: (event: HostEvent<T>) => void): Promise<() => void>;
   Channel: new (onmessage: (message: Uint8Array) => void) => HostChannel;
@@ -24,6 +26,11 @@ declare global {
   interface Window {
     __KOVA__?: KovaHost;
   }
+}
+
+/** On a screen without a compositor the page paints every pixel of its window, in its theme. */
+export function markOpaqueWindow(): void {
+  if (findHost()?.composited === false) document.documentElement.classList.add('opaque-window');
 }
 
 /** The host's page API, or undefined outside the desktop program. */
