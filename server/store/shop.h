@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/database.h"
+
+// The shop's tables: items for sale, each user's currency balance, purchases, inventory with the
+// equipped items, checkouts at the (local) payment provider and memberships.
+namespace kova::store {
+
+struct ShopItemRow {
+  int64_t id = 0;
+  std::string name;
+  std::optional<std::string> description;
+  std::string icon;
+  std::string category;  // "cosmetic", "game_item" or "booster"
+  std::string item_type;
+  int64_t price = 0;
+  // The equipment slot of a cosmetic ("frame", "name_color", "badge"); none for the rest.
+  std::optional<std::string> slot;
+  std::optional<int64_t> stock;
+  bool active = true;
+  int64_t created = 0;
+};
+
+struct PurchaseRow {
+  int64_t id = 0;
+  int64_t user = 0;
+  ShopItemRow item;
+  int64_t quantity = 0;
+  int64_t quellum_spent = 0;
+  int64_t created = 0;
+};
+
+struct InventoryRow {
+  ShopItemRow item;
+  int64_t quantity = 0;
+  std::string origin;  // "purchase" or "gift"
+  bool equipped = false;
+  int64_t created = 0;
+};
+
+struct CheckoutRow {
+  int64_t user = 0;
+  std::string kind;  // "quellum" or "plus"
+  std::string offer;  // the pack ("pack1"…) or the interval ("monthly", "yearly")
+  int64_t created = 0;
+  std::optional<int64_t> completed;
+};
+
+struct SubscriptionRow {
+  std::string tier;
+  int64_t expires = 0;
+  bool cancel_at_period_end = false;
+};
+
+void insert_shop_item(Database& db, const ShopItemRow& item);
+std::optional<ShopItemRow> find_shop_item(Database& db, int64_t id);
+// Active items, by category when one is given, cheapest first.
+std::vector<ShopItemRow> active_shop_items(Database& db, const std::optional<std::string>& category);
+// Takes quantity from a limited stock; false when not that many are left.
+bool take_stock(Database& db, int64_t item, int64_t quantity);
+
+int64_t quellum_balance(Database& db, int64_t user);
+void credit_quellum(Database& db, int64_t user, int64_t amount);
+// Takes the amount when the balance covers it; false, and nothing taken, when it does not.
+bool debit_quellum(Database& db, int64_t user, int64_t amount);
+
+void insert_purchase(Database& db, int64_t id, int64_t user, int64_t item, int64_t quantity, int64_t spent,
+                     int64_t created);
+// The user's purchases, newest first.
+std::vector<PurchaseRow> purchases_of(Database& db, int64_t user);
+
+void add_to_inventory(Database& db, int64_t user, int64_t item, int64_t quantity, std::string_view origin,
+                      int64_t created);
+std::optional<InventoryRow> inventory_item(Database& db, int64_t user, int64_t item);
+std::vector<InventoryRow> inventory_of(Database& db, int64_t user);
+// Equips the item in its slot, taking off whatever the slot held.
+void equip(Database& db, int64_t user, int64_t item, const std::string& slot);
+// Takes off what the slot holds; false when it held nothing.
+bool unequip(Database& db, int64_t user, std::string_view slot);
+
+void insert_checkout(Database& db, std::string_view token_hash, const CheckoutRow& checkout);
+std::optional<CheckoutRow> find_checkout(Database& db, std::string_view token_hash);
+// Marks the checkout completed; false when it already was (the caller credits only on true).
+bool complete_checkout(Database& db, std::string_view token_hash, int64_t now);
+
+std::optional<SubscriptionRow> find_subscription(Database& db, int64_t user);
+void save_subscription(Database& db, int64_t user, const SubscriptionRow& subscription);
+
+}  // namespace kova::store
