@@ -11,4 +11,7 @@ export NO_AT_BRIDGE=1
 ctest --test-dir build --output-on-failure -j2
 npx svelte-check --tsconfig ./tsconfig.json --fail-on-warnings
 npx vitest run
+# the Release build packagers make, and its Debian package, which an end-to-end test installs
+scripts/package.sh build-release
+export KOVA_PACKAGE="$PWD/build-release/kova-desktop_$(sed -nE 's/^project\(kova_desktop VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)_amd64.deb"
 KOVA_BUILD="$PWD/build" xvfb-run -a -s "-screen 0 1920x1080x24" node --test --test-concurrency=1 tests/e2e/
