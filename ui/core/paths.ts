@@ -73,6 +73,16 @@ export function postPath(postId: bigint): string {
   return '/t/' + encodeBase58(postId);
 }
 
+/** The posts with a hashtag. */
+export function tagPath(tag: string): string {
+  return '/tag/' + encodeURIComponent(tag);
+}
+
+/** A game's page, by its slug. */
+export function gamePagePath(slug: string): string {
+  return '/p/' + encodeURIComponent(slug);
+}
+
 /** A user's public page. */
 export function userPath(username: string): string {
   return '/u/' + encodeURIComponent(username);

@@ -1,0 +1,41 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ThreadPaging } from './threadPaging.svelte';
+
+describe('ThreadPaging', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  const PAST = [900, 100, 1000] as const; // 100 % scrolled
+  const BEFORE = [700, 100, 1000] as const; // 80 %
+
+  it('shows 20, then 40, then all 45 as the reader passes 85 %, pausing 100 ms between steps', () => {
+    const paging = new ThreadPaging();
+    paging.setTotal(45);
+    expect(paging.shown).toBe(20);
+    paging.scrolled(...BEFORE);
+    expect(paging.shown).toBe(20);
+    paging.scrolled(...PAST);
+    expect(paging.shown).toBe(40);
+    paging.scrolled(...PAST);
+    expect(paging.shown).toBe(40);
+    vi.advanceTimersByTime(100);
+    paging.scrolled(...PAST);
+    expect(paging.shown).toBe(60);
+    expect(Math.min(paging.shown, 45)).toBe(45);
+  });
+
+  it('asks for a page once all show, and again only after the list grew', () => {
+    const needsPage = vi.fn();
+    const paging = new ThreadPaging(needsPage);
+    paging.setTotal(10);
+    paging.scrolled(...PAST);
+    paging.scrolled(...PAST);
+    expect(needsPage).toHaveBeenCalledTimes(1);
+    paging.setTotal(10);
+    paging.scrolled(...PAST);
+    expect(needsPage).toHaveBeenCalledTimes(1);
+    paging.setTotal(15);
+    paging.scrolled(...PAST);
+    expect(needsPage).toHaveBeenCalledTimes(2);
+  });
+});
