@@ -2,44 +2,44 @@ import { describe, expect, it } from 'vitest';
 import { FrameLoop, type FrameHost, type FrameResult } from './frameLoop';
 
 /** A page whose frames and timers run only when the test says so. */
-function fakePage(hidden = false) {
-  const frames = new Map<number, (time: number) => void>();
-  const timers = new Map<number, () => void>();
-  let next = 1;
-  const page = {
-    hidden,
-    frames,
-    timers,
-    requested: 0,
-    host: {
-      requestFrame: (callback) => {
-        page.requested++;
-        frames.set(next, callback);
-        return next++;
-      },
-      cancelFrame: (id) => frames.delete(id),
-      setTimer: (callback) => {
-        timers.set(next, callback);
-        return next++;
-      },
-      clearTimer: (id) => timers.delete(id),
-      hidden: () => page.hidden,
-    } satisfies FrameHost,
-    runFrame(time = 0) {
-      const [id, callback] = [...frames][0];
-      frames.delete(id);
-      callback(time);
+class FakePage {
+  frames = new Map<number, (time: number) => void>();
+  timers = new Map<number, () => void>();
+  requested = 0;
+  private next = 1;
+  readonly host: FrameHost = {
+    requestFrame: (callback) => {
+      this.requested++;
+      this.frames.set(this.next, callback);
+      return this.next++;
     },
-    runTimer() {
-      const [id, callback] = [...timers][0];
-      timers.delete(id);
-      callback();
+    cancelFrame: (id) => this.frames.delete(id),
+    setTimer: (callback) => {
+      this.timers.set(this.next, callback);
+      return this.next++;
     },
+    clearTimer: (id) => this.timers.delete(id),
+    hidden: () => this.hidden,
   };
-  return page;
+
+  constructor(public hidden = false) {}
+
+  runFrame(time = 0): void {
+    const [id, callback] = [...this.frames][0];
+    this.frames.delete(id);
+    callback(time);
+  }
+
+  runTimer(): void {
+    const [id, callback] = [...this.timers][0];
+    this.timers.delete(id);
+    callback();
+  }
 }
 
-function loopOf(page: ReturnType<typeof fakePage>, results: FrameResult[]) {
+const fakePage = (hidden = false) => new FakePage(hidden);
+
+function loopOf(page: FakePage, results: FrameResult[]) {
   let drawn = 0;
   const loop = new FrameLoop(() => results[Math.min(drawn++, results.length - 1)], page.host, 66);
   return { loop, drawn: () => drawn };

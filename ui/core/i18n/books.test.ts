@@ -22,13 +22,13 @@ describe('the books', () => {
   });
 
   it.each([
-    ['en-US', 382],
-    ['de-DE', 354],
-    ['fr-FR', 354],
-    ['hi-IN', 354],
-    ['ru-RU', 354],
-    ['es-ES', 353],
-    ['zh-CN', 353],
+    ['en-US', 416],
+    ['de-DE', 388],
+    ['fr-FR', 388],
+    ['hi-IN', 388],
+    ['ru-RU', 388],
+    ['es-ES', 387],
+    ['zh-CN', 387],
     ['ru-RU-fallback', 338],
     ['en-AR', 94],
     ['wa-GH', 94],
