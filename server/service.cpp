@@ -5,6 +5,7 @@
 #include "auth/session_lookup.h"
 #include "codec/decode.h"
 #include "codec/encode.h"
+#include "routes/games.h"
 #include "routes/route_error.h"
 #include "routes/route_names.h"
 #include "store/database.h"
@@ -53,6 +54,8 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_notification_routes(routes_);
   routes::add_call_routes(routes_);
   routes::add_analytics_routes(routes_);
+  routes::add_game_routes(routes_);
+  routes::add_game_streams(gate_);
   routes::add_post_routes(routes_);
   for (auto name : routes::all_route_names()) route_by_path_.emplace(routes::route_path(name), name);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +42,11 @@ class StreamSink {
   // Queues one binary frame; a stream whose queue is full is closed.
   virtual void push(ConnectionId connection, std::shared_ptr<const std::string> frame) = 0;
   virtual void close(ConnectionId connection, uint16_t code, std::string reason) = 0;
+  // Runs the task on the I/O thread once the delay has passed; a sink without timers runs it now.
+  virtual void after(std::chrono::milliseconds delay, std::function<void()> task) {
+    (void)delay;
+    task();
+  }
 };
 
 // The service behind the network layer. Every call comes from the one I/O thread.

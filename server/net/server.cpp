@@ -124,6 +124,13 @@ struct Server::Impl final : StreamSink {
     if (auto socket = find(connection)) socket->close(code, std::move(reason));
   }
 
+  void after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    auto timer = std::make_shared<asio::steady_timer>(io, delay);
+    timer->async_wait([timer, task = std::move(task)](beast::error_code ec) {
+      if (!ec) task();
+    });
+  }
+
   std::shared_ptr<WebSocketSession> find(ConnectionId connection) {
     const auto found = state.sockets.find(connection);
     return found == state.sockets.end() ? nullptr : found->second.lock();

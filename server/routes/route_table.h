@@ -43,6 +43,7 @@ void add_group_routes(RouteTable& table);
 void add_notification_routes(RouteTable& table);
 void add_call_routes(RouteTable& table);
 void add_analytics_routes(RouteTable& table);
+void add_game_routes(RouteTable& table);
 void add_post_routes(RouteTable& table);
 
 }  // namespace kova::routes

@@ -43,5 +43,67 @@ void insert_game(Database& db, const GameRow& game);
 // Public games whose slug or title starts with the prefix (ASCII letters in
 // either case), by title.
 std::vector<GameRow> find_games_by_prefix(Database& db, std::string_view prefix, int64_t limit);
+// Public games by number; with `internal_only`, only the platform's own.
+std::vector<GameRow> list_games(Database& db, bool internal_only);
+std::optional<GameRow> find_game(Database& db, int64_t id);
+std::vector<DeveloperRow> find_developers(Database& db, const std::vector<int64_t>& ids);
+// The picture a game's card shows (a path of the platform's web address).
+void set_game_thumbnail(Database& db, std::string_view slug, std::string_view thumbnail);
+
+struct AchievementRow {
+  int64_t id = 0;
+  std::optional<int64_t> game;
+  std::string key;  // how the service names it when granting
+  std::string name;
+  std::optional<std::string> description;
+  std::string icon;
+  int64_t points = 0;
+  std::optional<std::string> tier;
+  int64_t created = 0;
+};
+
+struct AchievementGrantRow {
+  int64_t achievement = 0;
+  int64_t user = 0;
+  std::optional<int64_t> game;
+  int64_t granted = 0;
+};
+
+std::vector<AchievementRow> list_achievements(Database& db, std::optional<int64_t> game);
+std::optional<AchievementRow> find_achievement_by_key(Database& db, std::string_view key);
+// False when the user already holds the achievement.
+bool insert_grant(Database& db, const AchievementGrantRow& grant);
+std::vector<AchievementGrantRow> grants_of(Database& db, int64_t user, std::optional<int64_t> game);
+void add_points(Database& db, int64_t user, int64_t points);
+
+struct LeaderboardRow {
+  int64_t id = 0;
+  int64_t game = 0;
+  int64_t owner = 0;
+  int64_t creator = 0;
+  std::optional<std::string> title;
+  std::vector<std::string> column_names;
+  std::vector<std::string> column_formats;
+  std::vector<std::string> column_orders;
+  bool is_public = true;
+  int64_t created = 0;
+  int64_t updated = 0;
+};
+
+struct ScoreRow {
+  int64_t id = 0;
+  int64_t leaderboard = 0;
+  int64_t game = 0;
+  int64_t user = 0;
+  std::vector<std::string> columns;
+  int64_t created = 0;
+  int64_t updated = 0;
+};
+
+std::optional<LeaderboardRow> find_leaderboard(Database& db, int64_t id);
+std::optional<LeaderboardRow> leaderboard_of_game(Database& db, int64_t game);
+void insert_score(Database& db, const ScoreRow& score);
+// Scores of the board created in [from, to), oldest first.
+std::vector<ScoreRow> scores_between(Database& db, int64_t leaderboard, int64_t from, int64_t to);
 
 }  // namespace kova::store

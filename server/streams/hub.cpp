@@ -7,9 +7,11 @@
 
 namespace kova::streams {
 
-void Hub::subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash) {
-  listeners_[connection] = Listener{stream, user, std::move(session_hash)};
+void Hub::subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash,
+                    int64_t topic) {
+  listeners_[connection] = Listener{stream, user, std::move(session_hash), topic};
   by_user_[user].insert(connection);
+  if (topic != 0) by_topic_[{stream, topic}].insert(connection);
 }
 
 void Hub::unsubscribe(net::ConnectionId connection) {
@@ -18,6 +20,11 @@ void Hub::unsubscribe(net::ConnectionId connection) {
   auto& connections = by_user_[found->second.user];
   connections.erase(connection);
   if (connections.empty()) by_user_.erase(found->second.user);
+  if (found->second.topic != 0) {
+    const auto topic = by_topic_.find({found->second.stream, found->second.topic});
+    topic->second.erase(connection);
+    if (topic->second.empty()) by_topic_.erase(topic);
+  }
   listeners_.erase(found);
 }
 
@@ -37,6 +44,44 @@ void Hub::publish(Stream stream, const std::vector<int64_t>& users, const codec:
       sink_->push(connection, frame);
     }
   }
+}
+
+void Hub::publish_to_users_on(Stream stream, const std::vector<int64_t>& users, int64_t topic,
+                              const codec::Value& item) {
+  if (!sink_) return;
+  std::shared_ptr<const std::string> frame;
+  for (int64_t user : users) {
+    const auto found = by_user_.find(user);
+    if (found == by_user_.end()) continue;
+    for (auto connection : found->second) {
+      const auto& listener = listeners_.at(connection);
+      if (listener.stream != stream || (listener.topic != 0 && listener.topic != topic)) continue;
+      if (!frame) frame = std::make_shared<const std::string>(codec::encode(item));
+      sink_->push(connection, frame);
+    }
+  }
+}
+
+void Hub::publish_topic(Stream stream, int64_t topic, const codec::Value& item) {
+  const auto found = by_topic_.find({stream, topic});
+  if (!sink_ || found == by_topic_.end()) return;
+  const auto frame = std::make_shared<const std::string>(codec::encode(item));
+  for (auto connection : found->second) sink_->push(connection, frame);
+}
+
+void Hub::close_topic(Stream stream, int64_t topic, uint16_t code, const std::string& reason) {
+  const auto found = by_topic_.find({stream, topic});
+  if (found == by_topic_.end()) return;
+  const std::vector<net::ConnectionId> closing(found->second.begin(), found->second.end());
+  for (auto connection : closing) {
+    unsubscribe(connection);
+    close(connection, code, reason);
+  }
+}
+
+void Hub::after(std::chrono::milliseconds delay, std::function<void()> task) {
+  if (!sink_) return task();
+  sink_->after(delay, std::move(task));
 }
 
 void Hub::close_sessions(const std::vector<std::string>& session_hashes) {

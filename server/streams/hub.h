@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,7 +14,7 @@
 
 namespace kova::streams {
 
-enum class Stream { chat_events, notifications };
+enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants };
 
 // Who listens to what: open, authenticated streams by user. Each item is
 // encoded once and the same bytes are queued on every listener's socket.
@@ -19,10 +22,20 @@ class Hub {
  public:
   void attach(net::StreamSink& sink) { sink_ = &sink; }
 
-  void subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash);
+  // `topic` is what a stream with a request listens to: a match, a proposal, a game (0: none).
+  void subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash,
+                 int64_t topic = 0);
   void unsubscribe(net::ConnectionId connection);
   void send(net::ConnectionId connection, const codec::Value& item);
   void publish(Stream stream, const std::vector<int64_t>& users, const codec::Value& item);
+  // To the users' listeners of the stream whose topic is `topic` or none.
+  void publish_to_users_on(Stream stream, const std::vector<int64_t>& users, int64_t topic, const codec::Value& item);
+  // To every listener of one topic of the stream, whoever they are.
+  void publish_topic(Stream stream, int64_t topic, const codec::Value& item);
+  // Ends every listener of one topic (a match that is over) with the code and reason.
+  void close_topic(Stream stream, int64_t topic, uint16_t code, const std::string& reason);
+  // Runs the task on the service's thread after the delay (a computer's move).
+  void after(std::chrono::milliseconds delay, std::function<void()> task);
   // Ends the streams opened with any of these sessions (after sign-out).
   void close_sessions(const std::vector<std::string>& session_hashes);
   void close(net::ConnectionId connection, uint16_t code, std::string reason);
@@ -35,11 +48,13 @@ class Hub {
     Stream stream;
     int64_t user;
     std::string session_hash;
+    int64_t topic = 0;
   };
 
   net::StreamSink* sink_ = nullptr;
   std::unordered_map<net::ConnectionId, Listener> listeners_;
   std::unordered_map<int64_t, std::unordered_set<net::ConnectionId>> by_user_;
+  std::map<std::pair<Stream, int64_t>, std::unordered_set<net::ConnectionId>> by_topic_;
 };
 
 }  // namespace kova::streams

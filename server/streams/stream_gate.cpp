@@ -2,6 +2,7 @@
 
 #include "auth/session_lookup.h"
 #include "codec/decode.h"
+#include "routes/route_error.h"
 
 namespace kova::streams {
 namespace {
@@ -20,6 +21,14 @@ std::optional<std::string> bearer_of(std::string_view bytes) {
   }
 }
 
+// The request of an opening frame (nil when it carries none).
+codec::Value request_of(std::string_view bytes) {
+  const auto value = codec::decode(bytes);
+  const auto* record = value.get<codec::Record>();
+  const auto* request = record ? record->find("request") : nullptr;
+  return request ? *request : codec::Value();
+}
+
 }  // namespace
 
 std::optional<Stream> StreamGate::stream_of(std::string_view route) {
@@ -29,6 +38,11 @@ std::optional<Stream> StreamGate::stream_of(std::string_view route) {
 }
 
 void StreamGate::open(net::ConnectionId connection, std::string_view route) {
+  if (const auto topic_route = topic_routes_.find(std::string(route)); topic_route != topic_routes_.end()) {
+    awaiting_auth_[connection] = topic_route->second.stream;
+    awaiting_topic_[connection] = &topic_route->second;
+    return;
+  }
   if (const auto stream = stream_of(route)) {
     awaiting_auth_[connection] = *stream;
     return;
@@ -41,6 +55,11 @@ void StreamGate::frame(net::ConnectionId connection, std::string_view bytes, boo
   if (waiting == awaiting_auth_.end()) return;  // later frames ask nothing of this service
   const Stream stream = waiting->second;
   awaiting_auth_.erase(waiting);
+  const TopicRoute* topic_route = nullptr;
+  if (const auto found = awaiting_topic_.find(connection); found != awaiting_topic_.end()) {
+    topic_route = found->second;
+    awaiting_topic_.erase(found);
+  }
   const auto session_id = binary ? bearer_of(bytes) : std::nullopt;
   const auto signed_in = session_id ? auth::find_signed_in(ctx_.db, *session_id, ctx_.now()) : std::nullopt;
   if (!signed_in) return ctx_.hub.close(connection, 1000, "Unauthorized");
@@ -48,13 +67,32 @@ void StreamGate::frame(net::ConnectionId connection, std::string_view bytes, boo
       ctx_.hub.streams_of_user(signed_in->user) >= ctx_.settings.max_streams_per_user) {
     return ctx_.hub.close(connection, 1008, "Too many streams");
   }
+  int64_t topic = 0;
+  if (topic_route) {
+    const auto opened = open_topic(*topic_route, bytes, signed_in->user);
+    if (const auto* reason = std::get_if<std::string>(&opened)) return ctx_.hub.close(connection, 1000, *reason);
+    topic = std::get<int64_t>(opened);
+  }
   // listening before saying so: whatever the client fetches once it hears "authenticated" leaves no gap
-  ctx_.hub.subscribe(connection, stream, signed_in->user, signed_in->session_hash);
+  ctx_.hub.subscribe(connection, stream, signed_in->user, signed_in->session_hash, topic);
   ctx_.hub.send(connection, codec::Record().add("authenticated", true));
+  if (topic_route && topic_route->welcome) topic_route->welcome(ctx_, connection, topic);
+}
+
+std::variant<int64_t, std::string> StreamGate::open_topic(const TopicRoute& route, std::string_view bytes,
+                                                          int64_t user) {
+  try {
+    return route.open(ctx_, request_of(bytes), user);
+  } catch (const routes::RouteError& error) {
+    return error.reason.empty() ? routes::status_title(error.status) : error.reason;
+  } catch (const codec::DecodeError&) {
+    return std::string("Invalid Request");
+  }
 }
 
 void StreamGate::closed(net::ConnectionId connection) {
   awaiting_auth_.erase(connection);
+  awaiting_topic_.erase(connection);
   ctx_.hub.unsubscribe(connection);
 }
 

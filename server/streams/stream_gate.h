@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <variant>
 #include <unordered_map>
 
 #include "net/application.h"
@@ -17,6 +20,18 @@ namespace kova::streams {
 // is closed with 1008 "Too many streams".
 class StreamGate {
  public:
+  // A stream whose opening request names what it listens to (a match, a proposal, a game).
+  // `open` reads the request and checks that the user may listen: it answers the topic, or the
+  // reason the stream is closed with (code 1000, so the client does not come back). `welcome`,
+  // when given, runs once the stream is accepted (the current state of a match).
+  struct TopicRoute {
+    Stream stream;
+    std::function<std::variant<int64_t, std::string>(routes::Context&, const codec::Value& request, int64_t user)> open;
+    std::function<void(routes::Context&, net::ConnectionId, int64_t topic)> welcome;
+  };
+  void add_topic_route(std::string route, TopicRoute topic_route) {
+    topic_routes_.insert_or_assign(std::move(route), std::move(topic_route));
+  }
 
   explicit StreamGate(routes::Context& ctx) : ctx_(ctx) {}
 
@@ -29,7 +44,11 @@ class StreamGate {
 
  private:
   routes::Context& ctx_;
+
+  std::variant<int64_t, std::string> open_topic(const TopicRoute& route, std::string_view bytes, int64_t user);
   std::unordered_map<net::ConnectionId, Stream> awaiting_auth_;
+  std::unordered_map<std::string, TopicRoute> topic_routes_;
+  std::unordered_map<net::ConnectionId, const TopicRoute*> awaiting_topic_;
 };
 
 }  // namespace kova::streams

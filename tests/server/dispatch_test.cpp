@@ -27,8 +27,8 @@ TEST_F(Dispatch, EveryCatalogueRouteIsServedOrNotImplemented) {
       ++implemented;
     }
   }
-  // The two implemented streams answer over WebSockets only.
-  EXPECT_EQ(implemented, 42u);
+  // Implemented streams answer over WebSockets only.
+  EXPECT_EQ(implemented, 57u);
 }
 
 TEST_F(Dispatch, AnswersBeforeTheRoute) {
@@ -57,7 +57,7 @@ TEST_F(Dispatch, AnswersBeforeTheRoute) {
        codec::encode(codec::Record().add("email", "nova@demo.test").add("email", "pixel@demo.test")),
        "application/x-msgpack", 400, "Invalid Request"},
       {"/get-current-user", codec::encode(codec::Record()), "application/x-msgpack", 401, "Unauthorized"},
-      {"/list-games", codec::encode(codec::Record()), "application/x-msgpack", 501, "Not Implemented"},
+      {"/get-nx-projects", codec::encode(codec::Record()), "application/x-msgpack", 501, "Not Implemented"},
   };
   for (const auto& c : cases) {
     const auto response = raw(c.path, c.body, c.content_type);
