@@ -9,6 +9,10 @@ scripts/setup.sh build
 
 export NO_AT_BRIDGE=1
 ctest --test-dir build --output-on-failure -j2
+# quitting with host commands in flight, once more under AddressSanitizer
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON >/dev/null
+cmake --build build-asan -j2 --target shutdown_tests
+build-asan/tests/host/shutdown_tests
 npx svelte-check --tsconfig ./tsconfig.json --fail-on-warnings
 npx vitest run
 # the Release build packagers make, and its Debian package, which an end-to-end test installs
