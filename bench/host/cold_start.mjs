@@ -4,7 +4,7 @@
 //
 // usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/cold_start.mjs [runs]
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -43,9 +43,12 @@ function memoryKiB(pids) {
 
 async function once() {
   const home = mkdtempSync(join(tmpdir(), 'kova-bench-'));
+  // a private runtime folder: the single-instance socket of this run meets no other copy
+  const runtime = join(home, 'run');
+  mkdirSync(runtime, { mode: 0o700 });
   const env = {
     ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
-    XDG_CONFIG_HOME: join(home, 'config'), XDG_RUNTIME_DIR: '', NO_AT_BRIDGE: '1',
+    XDG_CONFIG_HOME: join(home, 'config'), XDG_RUNTIME_DIR: runtime, TMPDIR: home, NO_AT_BRIDGE: '1',
     KOVA_LOG: 'kova_desktop_lib::console=debug',
   };
   const started = performance.now();

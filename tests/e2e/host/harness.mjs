@@ -160,12 +160,27 @@ export class HostSession {
     return answer(await fetch(`${this.url}/window`, { method: 'DELETE' }));
   }
 
-  // Ends the session and waits until the program is gone, so the next test starts clean.
+  // Ends the session and waits until the program it started is gone, so the next test starts clean.
+  // Only the driver's own children are ended: another copy of the program elsewhere is left alone.
   async close() {
+    const programs = await run('pgrep', ['-P', String(this.driver.pid)]).then(
+      ({ stdout }) => stdout.split('\n').filter(Boolean).map(Number),
+      () => [],
+    );
     await fetch(this.url, { method: 'DELETE' }).catch(() => {});
     this.driver.kill('SIGTERM');
-    await run('pkill', ['-TERM', '-f', hostBinary]).catch(() => {});
-    await waitFor(() => run('pgrep', ['-f', hostBinary]).then(() => false, () => true), 'the program to end');
+    for (const pid of programs) signal(pid, 'SIGTERM');
+    await waitFor(() => programs.every((pid) => !signal(pid, 0)), 'the program to end');
+  }
+}
+
+/** Sends `name` to `pid`; false when there is no such process any more. */
+function signal(pid, name) {
+  try {
+    process.kill(pid, name);
+    return true;
+  } catch {
+    return false;
   }
 }
 
