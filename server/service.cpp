@@ -6,6 +6,7 @@
 #include "codec/decode.h"
 #include "codec/encode.h"
 #include "routes/games.h"
+#include "routes/checkout_page.h"
 #include "routes/route_error.h"
 #include "routes/route_names.h"
 #include "store/database.h"
@@ -56,11 +57,17 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_analytics_routes(routes_);
   routes::add_game_routes(routes_);
   routes::add_game_streams(gate_);
+  routes::add_shop_routes(routes_);
   routes::add_post_routes(routes_);
   for (auto name : routes::all_route_names()) route_by_path_.emplace(routes::route_path(name), name);
 }
 
+std::optional<net::Response> Service::handle_get(const net::Request& request) {
+  return routes::show_checkout_page(ctx_, request);
+}
+
 net::Response Service::handle_post(const net::Request& request) {
+  if (auto page = routes::pay_on_checkout_page(ctx_, request)) return *page;
   const auto found = route_by_path_.find(request.path);
   if (found == route_by_path_.end()) return status_only(404);
   const auto* route = routes_.find(found->second);

@@ -18,6 +18,7 @@ class Service final : public net::Application {
   explicit Service(routes::Context& ctx);
 
   net::Response handle_post(const net::Request& request) override;
+  std::optional<net::Response> handle_get(const net::Request& request) override;
   bool is_stream_path(std::string_view path) const override;
   void on_stream_open(net::ConnectionId connection, const net::Request& request) override;
   void on_stream_frame(net::ConnectionId connection, std::string_view frame, bool binary) override;

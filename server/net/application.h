@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,8 @@ class Application {
  public:
   virtual ~Application() = default;
   virtual Response handle_post(const Request& request) = 0;
+  // A page the service makes itself for a GET; nullopt leaves the path to the static files.
+  virtual std::optional<Response> handle_get(const Request&) { return std::nullopt; }
   virtual bool is_stream_path(std::string_view path) const = 0;
   virtual void on_stream_open(ConnectionId connection, const Request& request) = 0;
   virtual void on_stream_frame(ConnectionId connection, std::string_view frame, bool binary) = 0;

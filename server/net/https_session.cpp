@@ -147,7 +147,10 @@ HttpResponse HttpsSession::answer_post(const HttpRequest& request) {
   if (!state_.origin_allowed(request[http::field::origin])) {
     return plain_status(request, http::status::forbidden, "Forbidden");
   }
-  const Response result = state_.app.handle_post(to_request(request, beast::get_lowest_layer(stream_).socket()));
+  return to_http(request, state_.app.handle_post(to_request(request, beast::get_lowest_layer(stream_).socket())));
+}
+
+HttpResponse HttpsSession::to_http(const HttpRequest& request, const Response& result) {
   HttpResponse response{static_cast<http::status>(result.status), request.version()};
   response.reason(result.reason);
   response.keep_alive(request.keep_alive());
@@ -160,6 +163,9 @@ HttpResponse HttpsSession::answer_post(const HttpRequest& request) {
 }
 
 HttpResponse HttpsSession::answer_get(const HttpRequest& request) {
+  if (auto page = state_.app.handle_get(to_request(request, beast::get_lowest_layer(stream_).socket()))) {
+    return to_http(request, *page);
+  }
   if (!state_.config.ui_root) return plain_status(request, http::status::not_found, "Not Found");
   const auto target = request.target();
   auto file = find_static_file(*state_.config.ui_root, target.substr(0, target.find('?')));

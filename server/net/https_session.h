@@ -37,6 +37,7 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
   HttpResponse answer(const HttpRequest& request);
   HttpResponse answer_post(const HttpRequest& request);
   HttpResponse answer_get(const HttpRequest& request);
+  static HttpResponse to_http(const HttpRequest& request, const Response& result);
   void send(HttpResponse&& response);
   void on_write(bool close, beast::error_code ec, size_t bytes);
   void do_close();

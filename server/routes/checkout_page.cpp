@@ -67,10 +67,11 @@ net::Response page(int status, std::string_view heading, const std::string& body
   response.status = status;
   response.reason = status == 200 ? "OK" : status == 404 ? "Not Found" : status == 409 ? "Conflict" : "Gone";
   response.content_type = "text/html; charset=utf-8";
-  // the token is in the address: no referrer carries it away and nothing loads (the network layer
-  // marks every answer of the service no-store)
+  // the token is in the address: no referrer carries it to another site and nothing loads (the
+  // network layer marks every answer of the service no-store); "same-origin" rather than
+  // "no-referrer", which would make the Pay form's Origin "null" and the service refuse it
   response.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'"},
-                      {"Referrer-Policy", "no-referrer"}};
+                      {"Referrer-Policy", "same-origin"}};
   response.body = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>KOVA checkout</title>"
                   "<style>body{font-family:sans-serif;background:#141a3a;color:#eef0ff;display:grid;place-items:center;"
                   "min-height:90vh}main{background:#1a2148;padding:32px 40px;border-radius:16px;max-width:420px}"

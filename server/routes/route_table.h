@@ -44,6 +44,7 @@ void add_notification_routes(RouteTable& table);
 void add_call_routes(RouteTable& table);
 void add_analytics_routes(RouteTable& table);
 void add_game_routes(RouteTable& table);
+void add_shop_routes(RouteTable& table);
 void add_post_routes(RouteTable& table);
 
 }  // namespace kova::routes
