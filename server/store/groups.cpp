@@ -9,7 +9,7 @@ namespace {
 
 #define GROUP_COLUMNS                                                                                  \
   "g.id, g.slug, g.name, g.creator, g.owner, g.private, g.icon, g.background, g.created, g.updated," \
-  " (SELECT count(*) FROM group_memberships gm WHERE gm.\"group\" = g.id), g.description"
+  " g.member_count, g.description"
 
 GroupRow read_group(const Query& q) {
   return GroupRow{q.integer(0), q.text(1),    q.text(2),           q.integer(3), q.integer(4), q.integer(5) != 0,
@@ -65,7 +65,7 @@ std::vector<GroupRow> list_groups(Database& db, const GroupListing& listing) {
   auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g"
                     " WHERE (?1 = '' OR g.name LIKE ?2 ESCAPE '\\' OR g.lower_slug LIKE ?2 ESCAPE '\\')"
                     " AND (?3 OR g.private = 0)"
-                    " ORDER BY 11 DESC, g.id LIMIT ?4 OFFSET ?5");
+                    " ORDER BY g.member_count DESC, g.id LIMIT ?4 OFFSET ?5");
   q.bind(1, listing.substring).bind(2, "%" + like_escaped(listing.substring) + "%").bind(3, listing.with_private);
   q.bind(4, listing.limit).bind(5, listing.skip);
   return q.rows(read_group);

@@ -417,6 +417,19 @@ INSERT INTO achievements (id, game, key, name, description, icon, points, tier, 
 INSERT INTO leaderboards (id, game, owner, creator, title, column_names, column_formats, column_orders, public, created, updated)
   VALUES (1, 2, 0, 0, 'Pellom', '["Score"]', '["number"]', '["desc"]', 1, 1765756800000, 1765756800000);
 )sql",
+    // 10: each group's member count kept beside it (by triggers, whoever writes the memberships),
+    // so the directory sorts by it through an index instead of counting every group's members
+    R"sql(
+ALTER TABLE groups ADD COLUMN member_count INTEGER NOT NULL DEFAULT 0;
+UPDATE groups SET member_count = (SELECT count(*) FROM group_memberships m WHERE m."group" = groups.id);
+CREATE INDEX groups_by_members ON groups(member_count DESC, id);
+CREATE TRIGGER group_member_joined AFTER INSERT ON group_memberships BEGIN
+  UPDATE groups SET member_count = member_count + 1 WHERE id = NEW."group";
+END;
+CREATE TRIGGER group_member_left AFTER DELETE ON group_memberships BEGIN
+  UPDATE groups SET member_count = member_count - 1 WHERE id = OLD."group";
+END;
+)sql",
 };
 
 int64_t schema_version(Database& db) {
