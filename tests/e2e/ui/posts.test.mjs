@@ -1,0 +1,156 @@
+// The feed in Chromium against the local service: Hot with the demo community's posts paging as
+// the reader scrolls, likes seen by another user, a thread with its replies, publishing to a group
+// and deleting one's own post.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startService } from '../lib/service.mjs';
+import { waitFor } from '../lib/wait.mjs';
+import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+
+const BASE58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
+function postCode(id) {
+  let value = BigInt(id);
+  let code = '';
+  do {
+    code = BASE58[Number(value % 58n)] + code;
+    value /= 58n;
+  } while (value > 0n);
+  return code;
+}
+
+describe('posts in Chromium', { skip: skipReason }, () => {
+  let service;
+  let browser;
+  const sessions = {};
+
+  before(async () => {
+    service = await startService({ ui: buildUi() });
+    browser = await launchChromium();
+    for (const name of ['nova', 'pixel', 'juno']) sessions[name] = await service.signIn(`${name}@demo.test`);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await service?.stop();
+  });
+
+  /** A page signed in as `name`, open on `path`. */
+  async function pageOf(name, path) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
+    return openApp(context, service.origin);
+  }
+
+  const post = (page, text) => page.locator('article.post').filter({ has: page.locator('.body', { hasText: text }) });
+
+  async function publishThroughService(name, body, extra = {}) {
+    const draft = await service.call(sessions[name], 'draftPost', { body, ...extra });
+    return service.call(sessions[name], 'finalizePost', { id: draft.id });
+  }
+
+  const hotCount = async () => (await service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts.length;
+
+  it('shows 45 hot posts 20, then 40, then 45 as the reader scrolls', async () => {
+    const missing = 45 - (await hotCount());
+    for (let i = 0; i < missing; i++) await publishThroughService('juno', `<p>filler post ${i}</p>`);
+    assert.equal(await hotCount(), 45);
+
+    const page = await pageOf('pixel', '/hot');
+    const threads = page.locator('.post-list > .thread');
+    await waitFor(async () => (await threads.count()) === 20, '20 threads');
+    for (const expected of [40, 45]) {
+      await page.waitForTimeout(150);
+      await page.locator('.viewport').evaluate((viewport) => (viewport.scrollTop = viewport.scrollHeight));
+      await waitFor(async () => (await threads.count()) === expected, `${expected} threads`);
+    }
+    await page.context().close();
+  });
+
+  it("a like shows on another user's screen after a reload", async () => {
+    const text = 'Streaming this weekend';
+    const pixel = await pageOf('pixel', '/hot');
+    const target = post(pixel, text);
+    await target.scrollIntoViewIfNeeded();
+    const before = Number(await target.getByTestId('score').textContent());
+    await target.getByRole('button', { name: 'Like' }).click();
+    await waitFor(async () => Number(await target.getByTestId('score').textContent()) === before + 1, 'the optimistic count');
+
+    const nova = await pageOf('nova', '/hot');
+    const seen = post(nova, text);
+    await seen.scrollIntoViewIfNeeded();
+    await waitFor(async () => Number(await seen.getByTestId('score').textContent()) === before + 1, 'the count for nova');
+    assert.equal(await post(nova, 'New PB on the ice caves').getByRole('button', { name: 'Like' }).isDisabled(), true, "nova's own post");
+
+    await target.getByRole('button', { name: 'Like' }).click();
+    await waitFor(async () => Number(await target.getByTestId('score').textContent()) === before, 'the like taken back');
+    await nova.reload();
+    const again = post(nova, text);
+    await again.scrollIntoViewIfNeeded();
+    await waitFor(async () => Number(await again.getByTestId('score').textContent()) === before, 'after reload');
+    await pixel.context().close();
+    await nova.context().close();
+  });
+
+  it('opens a thread with its replies, and a new reply shows there', async () => {
+    const hot = (await service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts;
+    const root = hot.find((p) => p.title === 'Opening theory, part 1');
+    await publishThroughService('juno', '<p>centre first, always</p>', { replyTo: root.id });
+
+    const page = await pageOf('pixel', '/hot');
+    const card = post(page, 'Most ORBIX games');
+    await card.scrollIntoViewIfNeeded();
+    await card.getByRole('button', { name: 'Post menu' }).click();
+    await page.getByRole('menuitem', { name: 'View' }).click();
+    await waitFor(async () => (await page.evaluate(() => localStorage.getItem('currentPath'))) === `/t/${postCode(root.id)}`, 'the post path');
+    await post(page, 'Taking notes').waitFor();
+    await post(page, 'centre first, always').waitFor();
+    assert.equal(await post(page, 'Most ORBIX games').getByTestId('replies').textContent(), '2');
+    await page.context().close();
+  });
+
+  it('answers a code that names no post with "Post not found"', async () => {
+    for (const path of ['/t/zzzzzzzzz', '/t/0OIl']) {
+      const page = await pageOf('pixel', path);
+      await page.getByText('Post not found').waitFor();
+      await page.context().close();
+    }
+  });
+
+  it('publishes a text post to a group, found in Hot and in the group, and deletes it', async () => {
+    const page = await pageOf('nova', '/hot');
+    await page.getByRole('button', { name: 'Create Post' }).first().click();
+    const dialog = page.getByRole('dialog', { name: 'Create Post' });
+    const publish = dialog.getByRole('button', { name: 'Post', exact: true });
+    assert.equal(await publish.isDisabled(), true, 'nothing to publish yet');
+    await dialog.locator('.ProseMirror').click();
+    await page.keyboard.type('Owls assemble at midnight #nightowl');
+    await dialog.getByRole('button', { name: 'nova' }).click();
+    await dialog.getByRole('option', { name: /Night Owls/ }).click();
+    await publish.click();
+    await page.getByRole('dialog', { name: 'Create Post' }).waitFor({ state: 'detached' });
+    await post(page, 'Owls assemble at midnight').waitFor();
+    const path = await page.evaluate(() => localStorage.getItem('currentPath'));
+    assert.match(path, /^\/t\/[1-9A-HJ-NP-Za-km-z]+$/);
+
+    const { groups } = await service.call(sessions.nova, 'listGroupsImIn', {});
+    const owls = groups.find((group) => group.slug === 'night_owls');
+    const inGroup = await service.call(undefined, 'listFeedPosts', { groups: [owls.id], count: 50 });
+    assert.ok(inGroup.posts.some((p) => p.body.includes('Owls assemble')));
+
+    const hot = await pageOf('nova', '/hot');
+    const mine = post(hot, 'Owls assemble at midnight');
+    await mine.scrollIntoViewIfNeeded();
+    await mine.getByRole('button', { name: 'Post menu' }).click();
+    await hot.getByRole('menuitem', { name: 'Delete' }).click();
+    await hot.getByRole('dialog', { name: 'Really delete?' }).getByRole('button', { name: 'Yes' }).click();
+    const gone = hot.getByRole('dialog', { name: 'Post deleted' });
+    await gone.waitFor();
+    await gone.getByRole('button', { name: 'Begone!' }).click();
+    await hot.waitForEvent('console', { predicate: (message) => message.text() === 'App mounted successfully' });
+    await post(hot, 'New PB on the ice caves').waitFor();
+    assert.equal(await post(hot, 'Owls assemble at midnight').count(), 0);
+    await page.context().close();
+    await hot.context().close();
+  });
+});
