@@ -4,7 +4,7 @@ import { formatBody } from './bodyFormat';
 /** The links of the formatted body as [text, href, class]. */
 function links(markup: string): [string, string, string][] {
   const template = document.createElement('template');
-  template.innerHTML = formatBody(markup);
+  template.innerHTML = formatBody(markup).html;
   return [...template.content.querySelectorAll('a')].map((a) => [a.textContent ?? '', a.getAttribute('href') ?? '', a.className]);
 }
 
@@ -28,11 +28,17 @@ describe('formatBody', () => {
   });
 
   it('opens web addresses outside the program and keeps in-app links in it', () => {
-    const html = formatBody('<p>kova.gg @nova</p>');
+    const html = formatBody('<p>kova.gg @nova</p>').html;
     expect(html).toContain('target="_blank"');
     expect(html).toContain('rel="noopener noreferrer"');
     expect(html).toMatch(/<a href="\/u\/nova" class="mention">@nova<\/a>/);
   });
+
+  it.each([
+    ['<p>short</p>', true],
+    [`<p>${'long '.repeat(20)}</p>`, false],
+    ['<p><span style="color: #ff0000">99 letters</span></p>', true],
+  ])('%s is brief: %s', (markup, brief) => expect(formatBody(markup).brief).toBe(brief));
 
   it.each([
     ['<img src=x onerror="alert(1)">hi'],
@@ -42,7 +48,7 @@ describe('formatBody', () => {
     ['<p>&lt;img src=x onerror=alert(1)&gt; example.com</p>'],
   ])('keeps markup from others harmless: %s', (markup) => {
     const template = document.createElement('template');
-    template.innerHTML = formatBody(markup);
+    template.innerHTML = formatBody(markup).html;
     const all = [...template.content.querySelectorAll('*')];
     expect(all.some((el) => ['IMG', 'SCRIPT'].includes(el.nodeName))).toBe(false);
     expect(all.some((el) => [...el.attributes].some((a) => a.name.startsWith('on')))).toBe(false);

@@ -88,22 +88,25 @@ function isUntouched(node: Node, root: Node): boolean {
   return false;
 }
 
-/** The body's markup, safe to show, with its links made. */
-export function formatBody(markup: string): string {
+export interface FormattedBody {
+  /** the markup, safe to show, with its links made */
+  html: string;
+  /** under 100 characters of text: shown larger */
+  brief: boolean;
+}
+
+const BRIEF_LENGTH = 100;
+
+/** The body as it is shown. */
+export function formatBody(markup: string): FormattedBody {
   const template = document.createElement('template');
   template.innerHTML = sanitizeRichText(markup);
+  const brief = (template.content.textContent ?? '').length < BRIEF_LENGTH;
   const walker = document.createTreeWalker(template.content, NodeFilter.SHOW_TEXT);
   const texts: Text[] = [];
   while (walker.nextNode()) texts.push(walker.currentNode as Text);
   for (const text of texts) {
     if (!isUntouched(text, template.content)) formatTextNode(text);
   }
-  return template.innerHTML;
-}
-
-/** Whether a body counts as brief (shown larger): under 100 characters of text. */
-export function isBrief(markup: string): boolean {
-  const template = document.createElement('template');
-  template.innerHTML = sanitizeRichText(markup);
-  return (template.content.textContent ?? '').length < 100;
+  return { html: template.innerHTML, brief };
 }

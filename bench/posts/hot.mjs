@@ -1,0 +1,150 @@
+// Hot against the local service with 10,000 posts:
+//   1. the service: listHotPosts requests/s with several callers at once,
+//   2. Chromium: navigation to the first 20 posts in the DOM (median of several cold loads),
+//   3. the longest task while the list is scrolled through all 500 posts of Hot's four pages,
+//   4. the page's JavaScript heap after that.
+// Each figure on its own line, the summary last.
+//
+// usage: node bench/posts/hot.mjs [posts] [seconds of requests] [loads]
+import { startService } from '../../tests/e2e/lib/service.mjs';
+import { buildUi, launchChromium, serverProgram } from '../../tests/e2e/ui/harness.mjs';
+
+const POSTS = Number(process.argv[2] ?? 10000);
+const SECONDS = Number(process.argv[3] ?? 5);
+const LOADS = Number(process.argv[4] ?? 5);
+const CALLERS = 8;
+const FIRST_POSTS = 20;
+const ALL_POSTS = 500;
+const SCROLL_STEP = 600;
+
+const ms = (value) => `${value.toFixed(1)} ms`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+if (!serverProgram) {
+  console.log('kova-server is not built (build it with: cmake --build build --target kova-server): nothing measured');
+  process.exit(0);
+}
+
+const BODIES = [
+  '<p>New PB on the ice caves, two deaths on the third jump #speedrun</p>',
+  '<p>Anyone up for co-op tonight? @nova @pixel</p>',
+  '<p>Routing notes at speedrun.example.com/ice-caves for anyone learning the category.</p>',
+  '<p>A longer post with <strong>bold</strong> and <em>slanted</em> words, a list of thoughts about openings, tempo and the centre, and a little more text so that it wraps over several lines in the feed.</p>',
+];
+
+async function seed(service, sessions) {
+  const names = Object.keys(sessions);
+  let next = 0;
+  async function worker() {
+    while (next < POSTS) {
+      const i = next++;
+      const session = sessions[names[i % names.length]];
+      const draft = await service.call(session, 'draftPost', { body: BODIES[i % BODIES.length] + `<p>#${i}</p>` });
+      await service.call(session, 'finalizePost', { id: draft.id });
+    }
+  }
+  await Promise.all(Array.from({ length: CALLERS }, worker));
+}
+
+async function hotThroughput(service, session) {
+  const until = Date.now() + SECONDS * 1000;
+  let done = 0;
+  async function caller() {
+    while (Date.now() < until) {
+      await service.call(session, 'listHotPosts', { page: 1 + (done % 4), range: 'year' });
+      done++;
+    }
+  }
+  const start = Date.now();
+  await Promise.all(Array.from({ length: CALLERS }, caller));
+  return done / ((Date.now() - start) / 1000);
+}
+
+/** Runs in the page before its own scripts: notes when the first 20 posts are in the DOM. */
+function pageProbe(first) {
+  localStorage.setItem('currentPath', '/hot');
+  localStorage.setItem('feedLayout', 'linear');
+  const probe = (window.__probe = { longest: 0 });
+  const seen = new MutationObserver(() => {
+    if (document.querySelectorAll('article.post').length < first) return;
+    probe.first = performance.now();
+    seen.disconnect();
+  });
+  seen.observe(document, { childList: true, subtree: true });
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (probe.scrolling) probe.longest = Math.max(probe.longest, entry.duration);
+  }).observe({ type: 'longtask', buffered: false });
+}
+
+async function firstPosts(browser, service, session) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addCookies([{ name: 'sessionId', value: session, url: service.origin }]);
+  await context.addInitScript(pageProbe, FIRST_POSTS);
+  const page = await context.newPage();
+  await page.goto(service.origin + '/');
+  await page.waitForFunction(() => window.__probe.first !== undefined, null, { timeout: 60000 });
+  return { page, context, first: await page.evaluate(() => window.__probe.first) };
+}
+
+/** Scrolls one step a frame until all posts of the four pages show and the bottom is reached. */
+async function scrollThrough(page) {
+  await page.evaluate(() => (window.__probe.scrolling = true));
+  for (let step = 0; step < 4000; step++) {
+    const state = await page.evaluate((by) => {
+      const viewport = document.querySelector('.viewport');
+      viewport.scrollTop += by;
+      return {
+        posts: document.querySelectorAll('article.post').length,
+        bottom: viewport.scrollTop + viewport.clientHeight >= viewport.scrollHeight - 2,
+      };
+    }, SCROLL_STEP);
+    if (state.posts >= ALL_POSTS && state.bottom) break;
+    await page.waitForTimeout(16);
+  }
+  await page.waitForTimeout(200);
+  return page.evaluate(() => ({ longest: window.__probe.longest, posts: document.querySelectorAll('article.post').length }));
+}
+
+async function heap(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await cdp.send('HeapProfiler.collectGarbage');
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  return metrics.find((metric) => metric.name === 'JSHeapUsedSize').value / 1024 / 1024;
+}
+
+const service = await startService({ ui: buildUi() });
+const browser = await launchChromium();
+try {
+  const sessions = {};
+  for (const name of ['nova', 'pixel', 'rune', 'juno']) sessions[name] = await service.signIn(`${name}@demo.test`);
+  const seedStart = Date.now();
+  await seed(service, sessions);
+  console.log(`seeded ${POSTS} posts in ${((Date.now() - seedStart) / 1000).toFixed(1)} s`);
+
+  const rate = await hotThroughput(service, sessions.pixel);
+  console.log(`listHotPosts over ${POSTS} posts, ${CALLERS} callers: ${rate.toFixed(0)} requests/s`);
+
+  const firsts = [];
+  for (let i = 0; i < LOADS; i++) {
+    const { context, first } = await firstPosts(browser, service, sessions.pixel);
+    firsts.push(first);
+    await context.close();
+  }
+  console.log(`navigation to the first ${FIRST_POSTS} posts: median ${ms(median(firsts))} (${firsts.map(ms).join(', ')})`);
+
+  const { page, context } = await firstPosts(browser, service, sessions.pixel);
+  const { longest, posts } = await scrollThrough(page);
+  console.log(`scrolling through ${posts} posts: longest task ${ms(longest)}`);
+  const used = await heap(page);
+  console.log(`JavaScript heap after scrolling all: ${used.toFixed(1)} MB`);
+  await context.close();
+
+  console.log(
+    `summary: ${rate.toFixed(0)} listHotPosts/s; first ${FIRST_POSTS} posts ${ms(median(firsts))} (goal 300 ms); ` +
+      `longest task scrolling ${ms(longest)} (goal 50 ms); heap ${used.toFixed(1)} MB`,
+  );
+} finally {
+  await browser.close();
+  await service.stop();
+}
