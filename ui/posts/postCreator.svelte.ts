@@ -30,10 +30,12 @@ export class PostCreator {
   selectedGroupId = $state<string>();
   #client: CreatorClient;
   #onpublished: (post: Post) => void;
+  #replyTo: bigint | undefined;
 
-  constructor(client: CreatorClient, onpublished: (post: Post) => void, defaultGroup?: bigint) {
+  constructor(client: CreatorClient, onpublished: (post: Post) => void, defaultGroup?: bigint, replyTo?: bigint) {
     this.#client = client;
     this.#onpublished = onpublished;
+    this.#replyTo = replyTo;
     this.selectedGroupId = defaultGroup === undefined ? undefined : String(defaultGroup);
   }
 
@@ -68,7 +70,7 @@ export class PostCreator {
     this.#track('post_create', {
       hasBody: hasText(this.body),
       fileCount: this.files.length,
-      hasReply: false,
+      hasReply: this.#replyTo !== undefined,
       hasEcho: false,
       hasGroup: group !== undefined,
       bodyLength: this.body.length,
@@ -79,6 +81,7 @@ export class PostCreator {
         body: hasText(this.body) ? this.body : undefined,
         attachments: this.files.length ? this.files.map((file) => ({ filename: file.name, type: file.type as never, size: file.size })) : undefined,
         group,
+        replyTo: this.#replyTo,
       });
       if (answer.id === undefined) return this.#fail(answer.error ?? 'Unknown frontend error', 'draft');
       this.id = answer.id;

@@ -38,9 +38,18 @@ describe('PostCreator', () => {
     const creator = new PostCreator(client as never, published, 7n);
     creator.setBody('<p>hello</p>');
     await creator.submit();
-    expect(client.draftPost).toHaveBeenCalledWith({ body: '<p>hello</p>', attachments: undefined, group: 7n });
+    expect(client.draftPost).toHaveBeenCalledWith({ body: '<p>hello</p>', attachments: undefined, group: 7n, replyTo: undefined });
     expect(client.finalizePost).toHaveBeenCalledWith({ id: 99n });
     expect(published).toHaveBeenCalledWith({ id: 1234n });
+  });
+
+  it('drafts a reply to the post it was given', async () => {
+    const client = fakeClient();
+    const creator = new PostCreator(client as never, vi.fn(), undefined, 42n);
+    creator.setBody('<p>agreed</p>');
+    await creator.submit();
+    expect(client.draftPost.mock.calls[0][0].replyTo).toBe(42n);
+    expect(client.trackAnalytic.mock.calls[0][0].data.hasReply).toBe(true);
   });
 
   it('finalizes once, after the third of three uploads', async () => {
