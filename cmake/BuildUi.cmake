@@ -13,4 +13,6 @@ execute_process(
           VITE_VIDEO_UPLOAD_BASE=${VIDEO_UPLOAD_BASE} VITE_GIF_API_BASE=${GIF_API_BASE} VITE_GIF_API_KEY=${GIF_API_KEY}
           npx vite build --logLevel warn
   WORKING_DIRECTORY "${SOURCE_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+# the start-up bundle stays within its budget
+execute_process(COMMAND node tools/bundle_budget.mjs "${OUT_DIR}" WORKING_DIRECTORY "${SOURCE_DIR}" COMMAND_ERROR_IS_FATAL ANY)
 file(TOUCH "${STAMP}")

@@ -4,6 +4,9 @@ import { ServiceConnection } from '../../service/client';
 import { decode, encode } from '../../service/msgpack';
 import DesktopRoot from './DesktopRoot.svelte';
 
+// each page comes from its own chunk, which the test's bundler prepares on first use (slowly on a busy machine)
+const PAGE_CHUNK_WAIT = 15_000;
+
 const nova = { id: 5n, username: 'nova', name: 'Nova Reyes', slug: 'nova', bot: false, staff: false, live: false, groupLimit: 3, points: 10n, postCount: 0n };
 const group = (id: bigint, slug: string, name: string) => ({ id, slug, lowerSlug: slug, name, creator: 5n, owner: 5n, private: false, members: 3n });
 
@@ -55,28 +58,27 @@ beforeEach(() => {
 });
 
 describe('DesktopRoot without a host', () => {
-  it('opens on "/hot", makes no call for a signed-out start and has idle window buttons', async () => {
+  it('opens on "/hot", asks a signed-out start only for the hot posts and has idle window buttons', async () => {
     const { calls } = await start();
-    expect(await screen.findByRole('heading', { name: 'Hot' })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Hot' }, { timeout: PAGE_CHUNK_WAIT })).toBeTruthy();
     for (const name of ['Minimize', 'Maximize', 'Close']) await fireEvent.click(screen.getByRole('button', { name }));
-    await fireEvent.mouseDown(screen.getByRole('banner'), { button: 0 });
-    expect(calls).toEqual([]);
+    await fireEvent.mouseDown(document.querySelector('.title-bar')!, { button: 0 });
+    expect(calls).toEqual(['/list-hot-posts']);
     expect(screen.getByRole('button', { name: 'Sign In' })).toBeTruthy();
   });
 
   it('navigates from the sidebar and remembers the path', async () => {
     await start();
     await fireEvent.click(await screen.findByRole('button', { name: 'Settings' }));
-    // the page comes from its own chunk, which the test's bundler prepares on first use
-    expect(await screen.findByRole('heading', { name: 'Settings' }, { timeout: 10_000 })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Settings' }, { timeout: PAGE_CHUNK_WAIT })).toBeTruthy();
     expect(localStorage.getItem('currentPath')).toBe('/settings');
     expect(screen.getByRole('button', { name: 'Settings' }).classList.contains('active')).toBe(true);
   });
 
-  it('shows no view at all for a post code that does not decode', async () => {
-    await start({ path: '/t/0OIl' });
-    await vi.waitFor(() => expect(screen.queryByRole('status', { name: 'Loading' })).toBeNull());
-    expect(document.querySelector('.content')!.children).toHaveLength(0);
+  it('says "Post not found" for a post code that does not decode, and asks the service nothing', async () => {
+    const { calls } = await start({ path: '/t/0OIl' });
+    expect(await screen.findByText('Post not found', {}, { timeout: PAGE_CHUNK_WAIT })).toBeTruthy();
+    expect(calls.filter((path) => path.includes('post'))).toEqual([]);
   });
 
   it('keeps the sidebar open when the pointer comes back within 100 ms', async () => {
@@ -127,7 +129,7 @@ describe('DesktopRoot signed in', () => {
 
   it('sends someone already signed in from the sign-in view to "/hot"', async () => {
     await start({ session: 'session', path: '/login', answers: signedIn });
-    expect(await screen.findByRole('heading', { name: 'Hot' })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Hot' }, { timeout: PAGE_CHUNK_WAIT })).toBeTruthy();
     expect(localStorage.getItem('currentPath')).toBe('/hot');
   });
 });
