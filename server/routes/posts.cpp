@@ -7,6 +7,7 @@
 #include "routes/notify.h"
 #include "routes/plain_text.h"
 #include "routes/post_records.h"
+#include "routes/post_search.h"
 #include "routes/route_error.h"
 #include "routes/route_table.h"
 #include "store/groups.h"
@@ -396,6 +397,7 @@ void add_post_routes(RouteTable& table) {
   table.add("draftPost", {draft_post, true, std::nullopt});
   table.add("finalizePost", {finalize_post, true, std::nullopt});
   table.add("deletePost", {delete_post, true, std::nullopt});
+  add_post_search_routes(table);
 }
 
 }  // namespace kova::routes

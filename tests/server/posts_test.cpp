@@ -227,6 +227,26 @@ TEST_F(Posts, HotRanksEngagementAgainstAge) {
   EXPECT_TRUE(hot_ids().empty()) << "the year's range has passed";
 }
 
+TEST_F(Posts, SearchFindsTheTextAReaderSeesAndHashtagsTrend) {
+  const auto older = publish(nova_session, "<p>Ice <strong>caves</strong> run #Speedrun</p>");
+  publish(pixel_session, "<p>pixel art #art #speedrun</p>");
+  const auto newer = publish(pixel_session, "<p>more ICE CAVES</p>");
+  const auto found = post("searchPosts", codec::Record().add("query", "ice caves"));
+  ASSERT_EQ(found.status, 200);
+  const auto& posts = *field(*found.body, "posts").get<codec::List>();
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(id(posts[0], "id"), newer);
+  EXPECT_EQ(id(posts[1], "id"), older);
+  EXPECT_TRUE(field(*post("searchPosts", codec::Record().add("query", "strong")).body, "posts").get<codec::List>()->empty())
+      << "markup is not text";
+
+  const auto trending = post("getTrendingHashtags", codec::Record());
+  const auto& tags = *trending.body->get<codec::List>();
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(text(tags[0], "tag"), "speedrun");
+  EXPECT_EQ(*field(tags[0], "count").get<double>(), 2.0);
+}
+
 TEST_F(ServiceFixture, DemoPostsFillHotAndTheGroup) {
   ASSERT_TRUE(seed::load_demo_data(*ctx, std::nullopt));
   const auto hot = post("listHotPosts", codec::Record().add("page", 1.0).add("range", "year"));
