@@ -7,6 +7,7 @@
 
 #include "auth/secrets.h"
 #include "routes/app_paths.h"
+#include "seed/demo_games.h"
 #include "seed/demo_groups.h"
 #include "seed/demo_lines.h"
 #include "seed/demo_posts.h"
@@ -300,6 +301,7 @@ bool load_demo_data(routes::Context& ctx, const std::optional<std::string>& pass
   seeder.add_speedrun_lab();
   add_demo_groups_and_badges(ctx, seeder.now, seeder.ids);
   seeder.add_games();
+  add_demo_games(ctx, seeder.now, seeder.ids);
   add_demo_posts(ctx, seeder.now, seeder.ids);
   seeder.add_notifications();
   add_demo_shop(ctx, seeder.now, seeder.ids);

@@ -78,7 +78,7 @@ describe('games hub in Chromium', { skip: skipReason }, () => {
     const pixel = await playPage('pixel', 'orbix');
     await nova.getByRole('button', { name: 'Challenge friend' }).click();
     await nova.getByText('Invite pixel?').waitFor();
-    await nova.getByRole('button', { name: 'Invite' }).first().click();
+    await nova.locator('.row', { hasText: 'Invite pixel?' }).getByRole('button', { name: 'Invite' }).click();
     await nova.getByText('Sent to pixel').waitFor();
 
     await pixel.getByRole('button', { name: 'Challenge friend' }).click();
@@ -107,5 +107,22 @@ describe('games hub in Chromium', { skip: skipReason }, () => {
     await nova.getByRole('link', { name: 'Play again' }).click();
     await nova.evaluate(() => (location.hash = 'orbix'));
     await nova.locator('[data-testid=achievement-tile].granted', { hasText: 'First Win' }).waitFor();
+  });
+
+  it('shows a reported Pellom score on the leaderboard', async () => {
+    const finish = Date.now();
+    const report = { bits: 200, bytes: 150, score: 1400, time: 40000, start: finish - 40000, finish };
+    await service.call(sessions.pixel, 'reportPellomScore', report);
+    const page = await playPage('nova', 'pellom');
+    const board = page.getByTestId('leaderboard');
+    await board.getByRole('row', { name: /#1 pixel 1400/ }).waitFor();
+    // the frame selection by keyboard: Down opens, Down again moves to the next frame
+    await board.getByRole('button', { name: /Weekly/ }).focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await board.locator('button[aria-haspopup=listbox]', { hasText: 'Monthly' }).waitFor();
+    await page.keyboard.press('Escape');
+    assert.equal(await board.getByRole('listbox').count(), 0);
+    await board.getByRole('row', { name: /#1 pixel 1400/ }).waitFor();
   });
 });

@@ -1,0 +1,127 @@
+// The local service with 1,000 ORBIX matches played at once over loopback by two bot players
+// (nova and pixel, friends in the demo): every match is challenged and accepted, pixel listens to
+// each match's stream, and both sides play random legal moves, all matches in parallel, until
+// every match has ended. For each move, the time from sending placePiece until pixel's stream has
+// the record with it. Prints moves per second and p50/p99 move→stream latency last.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { Agent, request } from 'node:https';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Packr } from 'msgpackr';
+import WebSocket from 'ws';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const serverPath = process.env.KOVA_SERVER ?? join(here, '../../build/server/kova-server');
+const port = Number(process.env.PORT ?? 18231);
+const matches = Number(process.env.MATCHES ?? 1000);
+const packr = new Packr({ useRecords: false, int64AsType: 'bigint', moreTypes: false });
+
+const data = mkdtempSync(join(tmpdir(), 'kova-matches-'));
+const caps = ['--max-connections', String(matches + 64), '--max-streams-per-session', String(matches),
+  '--max-streams-per-user', String(matches)];
+const server = spawn(serverPath, ['--data', data, '--port', String(port), '--seed', 'demo', ...caps], { stdio: ['ignore', 'pipe', 'inherit'] });
+const stop = () => { server.kill('SIGTERM'); rmSync(data, { recursive: true, force: true }); };
+const deadline = setTimeout(() => { console.error('matches benchmark timed out'); stop(); process.exit(1); }, 300_000);
+
+await new Promise((resolve) => server.stdout.on('data', (chunk) => { if (String(chunk).includes('listening')) resolve(); }));
+const ca = readFileSync(join(data, 'ca.pem'));
+const agent = new Agent({ ca, keepAlive: true, maxSockets: 32 });
+
+function call(path, value, session) {
+  const body = packr.pack(value);
+  const headers = { 'Content-Type': 'application/x-msgpack', 'Content-Length': body.length };
+  if (session) headers.Authorization = `Bearer ${session}`;
+  return new Promise((resolve, reject) => {
+    const req = request({ host: '127.0.0.1', port, path, method: 'POST', agent, headers, servername: 'localhost' }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => {
+        if (res.statusCode !== 200) return reject(new Error(`${path}: ${res.statusCode} ${res.statusMessage}`));
+        const bytes = Buffer.concat(chunks);
+        resolve(bytes.length ? packr.unpack(bytes) : undefined);
+      });
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+function lastCode() {
+  const lines = readFileSync(join(data, 'outbox.jsonl'), 'utf8').trim().split('\n');
+  return JSON.parse(lines.at(-1)).code;
+}
+
+async function signIn(email) {
+  const { token } = await call('/request-login-email', { email });
+  const { sessionId } = await call('/attempt-otp', { code: lastCode(), email, token });
+  return sessionId;
+}
+
+/** Pixel's stream of one match; `onrecord` hears every match record after the opening one. */
+function watch(session, matchId, onrecord) {
+  return new Promise((resolve, reject) => {
+    const socket = new WebSocket(`wss://127.0.0.1:${port}/listen-for-orbix-plays`, { ca, servername: 'localhost' });
+    socket.binaryType = 'nodebuffer';
+    socket.on('open', () => socket.send(packr.pack({ auth: `Bearer ${session}`, request: matchId })));
+    socket.on('message', (bytes) => {
+      const item = packr.unpack(bytes);
+      if (item.authenticated) return;
+      if (item.board) onrecord(item);
+      if (item.turn === 1) resolve(socket);
+    });
+    socket.on('error', reject);
+  });
+}
+
+const nova = await signIn('nova@demo.test');
+const pixel = await signIn('pixel@demo.test');
+const novaId = (await call('/get-current-user', {}, nova)).user.id;
+const pixelId = (await call('/get-current-user', {}, pixel)).user.id;
+
+const games = [];
+for (let i = 0; i < matches; i++) {
+  const proposal = await call('/propose-match', { user: pixelId, game: 1 }, nova);
+  games.push({ id: await call('/accept-match-proposal', proposal, pixel), waiting: undefined, done: undefined });
+}
+
+const latencies = [];
+let moves = 0;
+for (let i = 0; i < games.length; i += 100) {
+  await Promise.all(games.slice(i, i + 100).map(async (game) => {
+    game.socket = await watch(pixel, game.id, (record) => {
+      const waiting = game.waiting;
+      if (!waiting || (record.turn === waiting.turn && record.whoseTurn !== undefined)) return;
+      latencies.push(performance.now() - waiting.sent);
+      game.waiting = undefined;
+      game.record = record;
+      game.next?.();
+    });
+  }));
+}
+
+async function play(game) {
+  game.record = { board: '---------0', turn: 1, whoseTurn: novaId };
+  while (game.record.whoseTurn !== undefined) {
+    const empty = [...game.record.board.slice(0, 9)].flatMap((c, i) => (c === '-' ? [i] : []));
+    const square = empty[Math.floor(Math.random() * empty.length)];
+    const session = game.record.whoseTurn === novaId ? nova : pixel;
+    const heard = new Promise((resolve) => (game.next = resolve));
+    game.waiting = { turn: game.record.turn, sent: performance.now() };
+    await call('/place-piece', { match: game.id, square }, session);
+    moves++;
+    await heard;
+  }
+  game.socket.close();
+}
+
+const started = performance.now();
+await Promise.all(games.map(play));
+const seconds = (performance.now() - started) / 1000;
+latencies.sort((a, b) => a - b);
+const at = (share) => latencies[Math.floor(share * (latencies.length - 1))].toFixed(1);
+clearTimeout(deadline);
+stop();
+console.log(`${matches} matches, ${moves} moves in ${seconds.toFixed(1)} s`);
+console.log(`moves/s ${(moves / seconds).toFixed(0)}; move to stream p50 ${at(0.5)} ms, p99 ${at(0.99)} ms (goal p99 <= 20 ms)`);
