@@ -1,0 +1,113 @@
+// Calls in Chromium with fake camera and microphone against the local service: the call button in
+// the chat header, the call view's local preview while it connects, and a clean end when there is
+// no conferencing server to join.
+import assert from 'node:assert/strict';
+import { createServer } from 'node:net';
+import { after, before, describe, it } from 'node:test';
+import { chromium } from 'playwright-core';
+import { startService } from '../lib/service.mjs';
+import { buildUi, openApp, skipReason } from './harness.mjs';
+
+// the interface tests' usual flags, plus camera and microphone answered by Chromium's fakes
+const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--ignore-certificate-errors',
+  '--use-fake-device-for-media-stream',
+  '--use-fake-ui-for-media-stream',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+/** A conferencing address that accepts connections and never answers: joining stays "Connecting...". */
+function silentServer() {
+  const sockets = new Set();
+  const server = createServer((socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  return new Promise((done) =>
+    server.listen(0, '127.0.0.1', () =>
+      done({
+        port: server.address().port,
+        close: () => {
+          for (const socket of sockets) socket.destroy();
+          return new Promise((closed) => server.close(closed));
+        },
+      }),
+    ),
+  );
+}
+
+describe('calls in Chromium', { skip: skipReason }, () => {
+  let service;
+  let browser;
+  let conferencing;
+  let chatId;
+  let nova;
+
+  before(async () => {
+    conferencing = await silentServer();
+    process.env.KOVA_LIVEKIT_URL = `ws://127.0.0.1:${conferencing.port}`;
+    process.env.KOVA_LIVEKIT_API_KEY = 'e2e-key';
+    process.env.KOVA_LIVEKIT_API_SECRET = 'e2e-secret-that-is-long-enough-for-hs256';
+    service = await startService({ ui: buildUi() });
+    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+    const session = await service.signIn('nova@demo.test');
+    const pixel = await service.call(session, 'getUserByName', 'pixel');
+    chatId = (await service.call(session, 'createChat', { user: pixel.id })).id;
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addCookies([{ name: 'sessionId', value: session, url: service.origin }]);
+    await context.addInitScript((start) => localStorage.setItem('currentPath', start), `/messages/${chatId}`);
+    nova = await openApp(context, service.origin);
+    await nova.locator('.ProseMirror').waitFor();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await service?.stop();
+    await conferencing?.close();
+  });
+
+  const callButton = () => nova.getByRole('button', { name: 'Start call' });
+  const callView = () => nova.getByRole('region', { name: 'Call' });
+
+  it('shows the local camera and microphone level while connecting, and ending releases them', async () => {
+    await callButton().click();
+    await callView().getByText('Connecting...').waitFor();
+    assert.equal(await callButton().isDisabled(), true);
+    await callView().getByRole('heading', { name: 'Call with pixel' }).waitFor();
+
+    const preview = callView().getByLabel('Your preview');
+    // Chromium's fake camera paints frames: the preview plays a real picture
+    await nova.waitForFunction(() => {
+      const video = document.querySelector('[aria-label="Your preview"] video');
+      return video instanceof HTMLVideoElement && video.videoWidth > 0 && !video.paused;
+    });
+    // the fake microphone's beep moves the level
+    await nova.waitForFunction(() => Number(document.querySelector('[aria-label="Microphone level"]')?.getAttribute('aria-valuenow')) > 0);
+    assert.equal(await preview.locator('video').evaluate((video) => getComputedStyle(video).transform !== 'none'), true);
+
+    await callView().getByRole('button', { name: 'End call' }).click();
+    await callView().waitFor({ state: 'detached' });
+    assert.equal(await callButton().isEnabled(), true);
+  });
+
+  it('ends cleanly when no conferencing server answers: logged, panel closed, button usable again', async () => {
+    await conferencing.close();
+    const failed = nova.waitForEvent('console', {
+      predicate: (message) => message.text().startsWith('Failed to join call:'),
+      timeout: 60_000,
+    });
+    // a refused connection fails at once: the panel may come and go before anyone looks
+    await callButton().click();
+    await failed;
+    await callView().waitFor({ state: 'detached' });
+    assert.equal(await callButton().isEnabled(), true);
+    assert.equal(await nova.locator('video').count(), 0);
+  });
+});
