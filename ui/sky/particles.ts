@@ -38,6 +38,7 @@ export class ParticleField {
   particles: Particle[] = [];
   width = 0;
   height = 0;
+  private readonly sprites = new WeakMap<Particle, HTMLCanvasElement>();
 
   constructor(
     private readonly settings: SkySettings,
@@ -124,20 +125,36 @@ export class ParticleField {
   }
 
   draw(context: CanvasRenderingContext2D): void {
-    const { blur } = this.settings;
     for (const p of this.particles) {
       const opacity = this.opacity(p);
       if (opacity <= 0.01) continue;
+      const sprite = this.sprite(p);
       const x = p.x + p.drift * this.progress(p);
-      const radius = p.size / 2 + 2 * blur;
-      const glow = context.createRadialGradient(x, p.y, 0, x, p.y, radius + p.size);
+      context.globalAlpha = opacity;
+      context.drawImage(sprite, Math.round(x - sprite.width / 2), Math.round(p.y - sprite.height / 2));
+    }
+    context.globalAlpha = 1;
+  }
+
+  /** The particle's glow, drawn once: a soft disc of its colour out to size/2 + 2 × blur + size,
+   *  solid to 30 % of that radius. Copying it is far cheaper than a gradient every frame. */
+  private sprite(p: Particle): HTMLCanvasElement {
+    const known = this.sprites.get(p);
+    if (known) return known;
+    const radius = p.size / 2 + 2 * this.settings.blur + p.size;
+    const sprite = document.createElement('canvas');
+    sprite.width = sprite.height = Math.ceil(2 * radius);
+    const context = sprite.getContext('2d');
+    if (context) {
+      const centre = sprite.width / 2;
+      const glow = context.createRadialGradient(centre, centre, 0, centre, centre, radius);
       glow.addColorStop(0, p.color);
       glow.addColorStop(0.3, p.color);
       glow.addColorStop(1, 'rgba(0,0,0,0)');
-      context.globalAlpha = opacity;
       context.fillStyle = glow;
-      context.fillRect(x - radius - p.size, p.y - radius - p.size, 2 * (radius + p.size), 2 * (radius + p.size));
+      context.fillRect(0, 0, sprite.width, sprite.height);
     }
-    context.globalAlpha = 1;
+    this.sprites.set(p, sprite);
+    return sprite;
   }
 }

@@ -104,8 +104,9 @@ function drawBackgroundStars(context: CanvasRenderingContext2D, stars: Backgroun
   for (const star of stars) {
     const point = projector.project(star.ra, star.dec);
     if (!point || !onCanvas(point, view, POINT_MARGIN)) continue;
-    context.globalAlpha = star.brightness * MEAN_TWINKLE;
-    context.fillRect(point.x - star.size, point.y - star.size, 2 * star.size, 2 * star.size);
+    // the faintest are a whole pixel at reduced strength: aligned squares fill fastest
+    context.globalAlpha = star.brightness * MEAN_TWINKLE * Math.min(1, 2 * star.size);
+    context.fillRect(Math.round(point.x), Math.round(point.y), 1, 1);
   }
   context.globalAlpha = 1;
 }

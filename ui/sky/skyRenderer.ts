@@ -91,8 +91,11 @@ export class SkyRenderer {
         color = star.color;
         context.fillStyle = `rgb(${color})`;
       }
+      // whole pixels: a software canvas fills an aligned square several times faster than an
+      // anti-aliased one, and at one or two pixels the brightness shows the size anyway
+      const side = Math.max(1, Math.round(star.size));
       context.globalAlpha = brightness;
-      context.fillRect(this.xs[i] - star.size / 2, this.ys[i] - star.size / 2, star.size, star.size);
+      context.fillRect(Math.round(this.xs[i] - side / 2), Math.round(this.ys[i] - side / 2), side, side);
     }
     context.globalAlpha = 1;
   }
