@@ -92,7 +92,7 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     await nova.context().close();
   });
 
-  it('opens a thread with its replies, and a new reply shows there', async () => {
+  it('opens a thread with its replies and answers it', async () => {
     const hot = (await service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts;
     const root = hot.find((p) => p.title === 'Opening theory, part 1');
     await publishThroughService('juno', '<p>centre first, always</p>', { replyTo: root.id });
@@ -106,6 +106,18 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     await post(page, 'Taking notes').waitFor();
     await post(page, 'centre first, always').waitFor();
     assert.equal(await post(page, 'Most ORBIX games').getByTestId('replies').textContent(), '2');
+
+    await post(page, 'Most ORBIX games').getByRole('button', { name: 'Reply' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Reply' });
+    await dialog.getByText('replying to rune').waitFor();
+    await dialog.locator('.ProseMirror').click();
+    await page.keyboard.type('what about the edges?');
+    await dialog.getByRole('button', { name: 'Post', exact: true }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await post(page, 'what about the edges?').waitFor();
+    await post(page, 'Most ORBIX games').waitFor();
+    const thread = await service.call(undefined, 'getThreadForPost', { post: root.id });
+    assert.equal(thread.thread.replies.length, 3);
     await page.context().close();
   });
 
