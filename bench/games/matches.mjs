@@ -1,8 +1,10 @@
 // The local service with 1,000 ORBIX matches played at once over loopback by two bot players
 // (nova and pixel, friends in the demo): every match is challenged and accepted, pixel listens to
 // each match's stream, and both sides play random legal moves, all matches in parallel, until
-// every match has ended. For each move, the time from sending placePiece until pixel's stream has
-// the record with it. Prints moves per second and p50/p99 move→stream latency last.
+// every match has ended. Each bot thinks THINK_MS on average (0.5 to 1.5 times it; default 3000)
+// before a move, so the load is that of people playing; THINK_MS=0 plays as fast as the service
+// answers and measures its throughput. For each move, the time from sending placePiece until
+// pixel's stream has the record with it. Prints moves per second and p50/p99 move→stream latency last.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { Agent, request } from 'node:https';
@@ -16,6 +18,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const serverPath = process.env.KOVA_SERVER ?? join(here, '../../build/server/kova-server');
 const port = Number(process.env.PORT ?? 18231);
 const matches = Number(process.env.MATCHES ?? 1000);
+const thinkMs = Number(process.env.THINK_MS ?? 3000);
 const packr = new Packr({ useRecords: false, int64AsType: 'bigint', moreTypes: false });
 
 const data = mkdtempSync(join(tmpdir(), 'kova-matches-'));
@@ -107,6 +110,7 @@ async function play(game) {
     const empty = [...game.record.board.slice(0, 9)].flatMap((c, i) => (c === '-' ? [i] : []));
     const square = empty[Math.floor(Math.random() * empty.length)];
     const session = game.record.whoseTurn === novaId ? nova : pixel;
+    await new Promise((resolve) => setTimeout(resolve, thinkMs * (0.5 + Math.random())));
     const heard = new Promise((resolve) => (game.next = resolve));
     game.waiting = { turn: game.record.turn, sent: performance.now() };
     await call('/place-piece', { match: game.id, square }, session);
@@ -123,5 +127,5 @@ latencies.sort((a, b) => a - b);
 const at = (share) => latencies[Math.floor(share * (latencies.length - 1))].toFixed(1);
 clearTimeout(deadline);
 stop();
-console.log(`${matches} matches, ${moves} moves in ${seconds.toFixed(1)} s`);
+console.log(`${matches} matches, ${moves} moves in ${seconds.toFixed(1)} s, thinking ${thinkMs} ms on average`);
 console.log(`moves/s ${(moves / seconds).toFixed(0)}; move to stream p50 ${at(0.5)} ms, p99 ${at(0.99)} ms (goal p99 <= 20 ms)`);
