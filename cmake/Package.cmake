@@ -12,7 +12,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils, gstreamer1.0-nice, gstreamer1.0-plugins-bad")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS desktop-file-utils)
 # only the program is installed: packaging does not build the service and the tests
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

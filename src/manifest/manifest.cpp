@@ -16,6 +16,11 @@ std::string websocket_origin(std::string_view https) {
   return "wss" + std::string(https.substr(https.find("://")));
 }
 
+// "wss://calls.kova.gg" -> "https://calls.kova.gg": the conferencing client also asks its server over HTTP
+std::string http_origin(std::string_view websocket) {
+  return (websocket.starts_with("wss:") ? "https" : "http") + std::string(websocket.substr(websocket.find("://")));
+}
+
 std::vector<shell::CspDirective> content_security_policy() {
   const std::string api = settings::kApiBase;
   const std::string web = std::string("https://*.") + settings::kWebDomain;
@@ -25,7 +30,8 @@ std::vector<shell::CspDirective> content_security_policy() {
       {"img-src", {"'self'", api, web, settings::kImageDeliveryBase, mux, "data:", "blob:"}},
       {"connect-src",
        {"'self'", "ipc:", "kova-app:", api, websocket_origin(api), mux, "https://*.litix.io",
-        "https://fonts.googleapis.com", "https://fonts.gstatic.com"}},
+        "https://fonts.googleapis.com", "https://fonts.gstatic.com", settings::kCallsAddress,
+        http_origin(settings::kCallsAddress)}},
       {"style-src", {"'self'", "'unsafe-inline'", "https://fonts.googleapis.com"}},
       {"script-src", {"'self'", "'unsafe-eval'"}},
       {"media-src", {"'self'", mux, "https://stream.mux.com", "blob:"}},
@@ -56,7 +62,8 @@ shell::Manifest build() {
   m.windows = {main_window_config()};
   m.csp = content_security_policy();
   m.permissions = permission_sets();
-  m.http_allow = {std::string(settings::kApiBase) + "/*", std::string("https://*.") + settings::kWebDomain + "/*"};
+  m.http_allow = {std::string(settings::kApiBase) + "/*", std::string("https://*.") + settings::kWebDomain + "/*",
+                  http_origin(settings::kCallsAddress) + "/*"};
   m.deep_link_schemes = {"kova"};
   m.icon = app_icon();
   m.assets = embedded_assets();

@@ -11,6 +11,7 @@
 #include "shell/csp.h"
 #include "shell/gtk/asset_scheme.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/media_permissions.h"
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/notifications.h"
 #include "shell/gtk/page_scripts.h"
@@ -218,6 +219,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
     webkit_settings_set_enable_developer_extras(settings, log::enabled(log::Level::debug, "kova_desktop_lib::webview"));
     webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                                  log::enabled(log::Level::debug, "kova_desktop_lib::console"));
+    if (shows_calls(config.label)) enable_media(w->view);
     g_signal_connect(w->view, "script-dialog", G_CALLBACK(Callbacks::script_dialog), nullptr);
     g_signal_connect(w->view, "close", G_CALLBACK(Callbacks::view_close), w.get());
 
