@@ -66,6 +66,7 @@ export interface CallRoom {
   on(event: RoomEvent, listener: (...args: any[]) => void): unknown;
   connect(url: string, token: string): Promise<void>;
   disconnect(): Promise<void>;
+  switchActiveDevice(kind: MediaDeviceKind, deviceId: string): Promise<unknown>;
 }
 
 /** Where rooms, local tracks and audio contexts come from (the conferencing client, or a test's fakes). */
@@ -74,6 +75,7 @@ export interface CallMedia {
   createCamera(): Promise<CallLocalTrack>;
   createMicrophone(): Promise<CallMicrophoneTrack>;
   createAudioContext(): AudioContext;
+  listDevices(): Promise<MediaDeviceInfo[]>;
 }
 
 const CAMERA_CAPTURE = { resolution: { width: 1280, height: 720, frameRate: 30 } };
@@ -91,6 +93,7 @@ const conferencingClient: CallMedia = {
   createCamera: () => createLocalVideoTrack(CAMERA_CAPTURE) as Promise<LocalVideoTrack>,
   createMicrophone: () => createLocalAudioTrack(MICROPHONE_CAPTURE) as Promise<LocalAudioTrack> as Promise<CallMicrophoneTrack>,
   createAudioContext: () => new AudioContext({ sampleRate: CHAIN_SAMPLE_RATE }),
+  listDevices: () => navigator.mediaDevices.enumerateDevices(),
 };
 
 export interface LocalPreview {
@@ -226,6 +229,16 @@ export class CallService {
 
   setParticipantVolume(identity: string, volume: number): void {
     this.room?.remoteParticipants.get(identity)?.setVolume(Math.min(1, Math.max(0, volume)));
+  }
+
+  /** The cameras and microphones the user can choose from. */
+  async listDevices(): Promise<MediaDeviceInfo[]> {
+    const devices = await this.media.listDevices();
+    return devices.filter((device) => device.kind === 'audioinput' || device.kind === 'videoinput');
+  }
+
+  async switchDevice(kind: 'audioinput' | 'videoinput', deviceId: string): Promise<void> {
+    await this.requireRoom().switchActiveDevice(kind, deviceId);
   }
 
   getFilterSettings(): AudioSettings {

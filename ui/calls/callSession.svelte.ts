@@ -22,6 +22,9 @@ export class CallSession {
   refused = $state<DeviceRefusals>({});
   /** why the last control failed, shown until the next one succeeds */
   problem = $state<string>();
+  /** the cameras and microphones to choose from, and the chosen ones by kind */
+  devices = $state<MediaDeviceInfo[]>([]);
+  chosenDevices = $state<Partial<Record<'audioinput' | 'videoinput', string>>>({});
   /** the room was joined (a later "disconnected" means the call dropped) */
   joined = $state(false);
 
@@ -96,6 +99,22 @@ export class CallSession {
   setVolume(identity: string, volume: number): void {
     this.volumes[identity] = volume;
     this.service.setParticipantVolume(identity, volume);
+  }
+
+  async loadDevices(): Promise<void> {
+    try {
+      this.devices = await this.service.listDevices();
+    } catch (error) {
+      console.error('Failed to list devices:', error);
+    }
+  }
+
+  async chooseDevice(kind: 'audioinput' | 'videoinput', deviceId: string): Promise<void> {
+    const failure = kind === 'audioinput' ? 'Microphone unavailable' : 'Camera unavailable';
+    await this.control(async () => {
+      await this.service.switchDevice(kind, deviceId);
+      this.chosenDevices[kind] = deviceId;
+    }, failure);
   }
 
   async setNoiseSuppression(on: boolean): Promise<void> {

@@ -146,3 +146,19 @@ describe('CallSession', () => {
     expect(nova.volume).toBe(0.3);
   });
 });
+
+describe('CallSession devices', () => {
+  it('offers only cameras and microphones and switches the room to the chosen one', async () => {
+    media.devices = [
+      { kind: 'audioinput', deviceId: 'mic-2', label: 'Headset' },
+      { kind: 'audiooutput', deviceId: 'out-1', label: 'Speakers' },
+      { kind: 'videoinput', deviceId: 'cam-1', label: '' },
+    ] as MediaDeviceInfo[];
+    await session.join('wss://calls.test', 'token');
+    await session.loadDevices();
+    expect(session.devices.map((device) => device.deviceId)).toEqual(['mic-2', 'cam-1']);
+    await session.chooseDevice('audioinput', 'mic-2');
+    expect(media.room.switched).toEqual([['audioinput', 'mic-2']]);
+    expect(session.chosenDevices).toEqual({ audioinput: 'mic-2' });
+  });
+});

@@ -105,6 +105,11 @@ export class FakeRoom implements CallRoom {
   async disconnect(): Promise<void> {
     this.disconnected = true;
   }
+  switched: [MediaDeviceKind, string][] = [];
+  async switchActiveDevice(kind: MediaDeviceKind, deviceId: string): Promise<boolean> {
+    this.switched.push([kind, deviceId]);
+    return true;
+  }
 
   /** A remote participant arrives, with a microphone and camera published unless told otherwise. */
   join(identity: string, name?: string, sources = [Track.Source.Microphone, Track.Source.Camera]): FakeParticipant {
@@ -128,6 +133,7 @@ export class FakeCallMedia implements CallMedia {
   refuse: { camera?: Error; microphone?: Error } = {};
   failNextConnect?: Error;
   contexts: { closed: boolean }[] = [];
+  devices: MediaDeviceInfo[] = [];
 
   get room(): FakeRoom {
     return this.rooms[this.rooms.length - 1];
@@ -149,6 +155,9 @@ export class FakeCallMedia implements CallMedia {
     const context = { closed: false, close: async () => void (context.closed = true) };
     this.contexts.push(context);
     return context as unknown as AudioContext;
+  }
+  async listDevices(): Promise<MediaDeviceInfo[]> {
+    return this.devices;
   }
   private device(kind: 'audio' | 'video', refusal: Error | undefined): FakeTrack {
     if (refusal) throw refusal;
