@@ -8,6 +8,10 @@ std::string profile_path(int64_t user) { return "/profile#" + std::to_string(use
 
 std::string groups_path() { return "/groups"; }
 
+std::string orbix_path() { return "/play#orbix"; }
+
+std::string orbix_match_path(int64_t match) { return "/play#orbix-" + std::to_string(match); }
+
 std::string post_path(int64_t post) {
   static constexpr char kAlphabet[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
   auto value = static_cast<uint64_t>(post);

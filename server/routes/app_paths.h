@@ -10,6 +10,9 @@ namespace kova::routes {
 std::string chat_path(int64_t chat);
 std::string profile_path(int64_t user);
 std::string groups_path();
+// The ORBIX menu of the games hub, and one match on it.
+std::string orbix_path();
+std::string orbix_match_path(int64_t match);
 // A post by its code: the id in Base58.
 std::string post_path(int64_t post);
 

@@ -2,6 +2,7 @@
 #include "routes/fields.h"
 #include "routes/game_records.h"
 #include "routes/games.h"
+#include "routes/notify.h"
 #include "routes/orbix_play.h"
 #include "routes/records.h"
 #include "routes/route_error.h"
@@ -11,6 +12,15 @@
 
 namespace kova::routes {
 namespace {
+
+constexpr const char* kGameIcon = "/icons/game.svg";
+
+// Tells `to` what `from` did about a challenge, stored now and pushed once committed.
+store::NotificationRow challenge_note(Context& ctx, int64_t to, int64_t from, std::string title, const std::string& after_name,
+                                      std::string href) {
+  const auto sender = store::find_user(ctx.db, from);
+  return store_notification(ctx, {to, std::move(title), sender->username + after_name, kGameIcon, std::move(href)});
+}
 
 RouteReply propose_match(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
@@ -28,7 +38,11 @@ RouteReply propose_match(Context& ctx, const RouteCall& call) {
   proposal.to = to;
   proposal.game = *game;
   proposal.created = ctx.now();
+  store::Transaction tx(ctx.db);
   store::insert_proposal(ctx.db, proposal);
+  const auto note = challenge_note(ctx, to, call.user(), "Match challenge", " challenged you to Orbix Arena.", orbix_path());
+  tx.commit();
+  publish_notifications(ctx, {note});
   return {codec::Value::id(proposal.id), {}};
 }
 
@@ -79,7 +93,10 @@ RouteReply accept_match_proposal(Context& ctx, const RouteCall& call) {
   store::Transaction tx(ctx.db);
   const auto match = start_orbix_match(ctx, proposal.from, proposal.to, std::nullopt);
   if (!store::settle_proposal(ctx.db, proposal.id, "accepted", match.id, ctx.now())) fail(409);
+  const auto note = challenge_note(ctx, proposal.from, proposal.to, "Challenge accepted", " accepted your challenge. Your move!",
+                                   orbix_match_path(match.id));
   tx.commit();
+  publish_notifications(ctx, {note});
   proposal.status = "accepted";
   proposal.updated = ctx.now();
   tell_proposer(ctx, proposal, &match);
@@ -90,7 +107,15 @@ RouteReply accept_match_proposal(Context& ctx, const RouteCall& call) {
 // has no route of its own for that.
 RouteReply decline_match_proposal(Context& ctx, const RouteCall& call) {
   auto proposal = pending_proposal(ctx, call, Answerer::either_side);
+  const bool withdrawn = proposal.from == call.user();
+  store::Transaction tx(ctx.db);
   if (!store::settle_proposal(ctx.db, proposal.id, "rejected", std::nullopt, ctx.now())) fail(409);
+  std::vector<store::NotificationRow> notes;
+  if (!withdrawn) {
+    notes.push_back(challenge_note(ctx, proposal.from, proposal.to, "Challenge declined", " declined your challenge.", orbix_path()));
+  }
+  tx.commit();
+  publish_notifications(ctx, notes);
   proposal.status = "rejected";
   proposal.updated = ctx.now();
   tell_proposer(ctx, proposal, nullptr);

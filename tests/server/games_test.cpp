@@ -167,6 +167,11 @@ TEST_F(Games, ChallengesAreAnsweredOnceAndTheChallengerHearsIt) {
   const auto proposed = post("proposeMatch", codec::Record().add("user", codec::Value::id(pixel)).add("game", game), nova_session);
   ASSERT_EQ(proposed.status, 200);
   const auto proposal = proposed.body->get<codec::Int64>()->value;
+  const auto notes_of = [&](const std::string& session) {
+    return *field(*post("listNotifications", codec::Record(), session).body, "notifications").get<codec::List>();
+  };
+  ASSERT_EQ(notes_of(pixel_session).size(), 1u);
+  EXPECT_EQ(text(notes_of(pixel_session)[0], "title"), "Match challenge");
   EXPECT_EQ(post("proposeMatch", codec::Record().add("user", codec::Value::id(nova)).add("game", game), pixel_session).status, 409)
       << "a pending challenge either way";
   EXPECT_EQ(post("proposeMatch", codec::Record().add("user", codec::Value::id(nova)).add("game", game), nova_session).status, 400);
@@ -187,6 +192,8 @@ TEST_F(Games, ChallengesAreAnsweredOnceAndTheChallengerHearsIt) {
   EXPECT_EQ(id(field(sink.frames[hearing][1], "match"), "id"), match_id);
   EXPECT_EQ(text(field(sink.frames[hearing][1], "proposal"), "status"), "accepted");
   EXPECT_EQ(id(match(match_id, pixel_session), "X"), nova);
+  ASSERT_EQ(notes_of(nova_session).size(), 1u);
+  EXPECT_EQ(text(notes_of(nova_session)[0], "title"), "Challenge accepted");
   EXPECT_EQ(post("acceptMatchProposal", codec::Value::id(proposal), pixel_session).status, 409);
   EXPECT_EQ(post("declineMatchProposal", codec::Value::id(proposal), pixel_session).status, 409);
 
