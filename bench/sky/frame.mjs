@@ -115,7 +115,9 @@ try {
   await motes.context().close();
 
   const page = await openWithTheme(browser, service.origin, 'cosmic');
+  await page.evaluate(() => (window.__frameDurations.length = 0));
   const idle = await cpuPercentOver(seconds);
+  const idleFrames = await page.evaluate(() => window.__frameDurations.length);
   await page.evaluate(() => (window.__frameDurations.length = 0));
   const moving = await cpuPercentOver(seconds, (window) => movePointer(page, window));
   const frames = await page.evaluate(() => window.__frameDurations.slice());
@@ -134,7 +136,7 @@ try {
   console.log(`window: ${seconds} s each; CPU is of the Chromium process tree, percent of one core`);
   console.log(`default theme (nothing drawn), idle: ${nothing.toFixed(1)} %`);
   console.log(`drifting particles (void), idle: ${drifting.toFixed(1)} %`);
-  console.log(`cosmic sky, visible and idle: ${idle.toFixed(1)} %`);
+  console.log(`cosmic sky, visible and idle: ${idle.toFixed(1)} % (${(idleFrames / seconds).toFixed(1)} frames a second)`);
   console.log(`cosmic sky, pointer moving: ${moving.toFixed(1)} %`);
   console.log(`cosmic sky, page ${visibility}: ${hidden.toFixed(1)} % (${hiddenFrames} frames drawn)`);
   console.log(
