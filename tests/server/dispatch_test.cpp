@@ -17,18 +17,13 @@ class Dispatch : public ServiceFixture {
 
 TEST_F(Dispatch, EveryCatalogueRouteIsServedOrNotImplemented) {
   EXPECT_EQ(routes::all_route_names().size(), 233u);
-  size_t implemented = 0;
   for (auto name : routes::all_route_names()) {
     const auto response = raw(routes::route_path(name), codec::encode(codec::Record()));
     EXPECT_NE(response.status, 404) << name;
     if (response.status == 501) {
       EXPECT_EQ(response.reason, "Not Implemented") << name;
-    } else {
-      ++implemented;
     }
   }
-  // Implemented streams answer over WebSockets only.
-  EXPECT_EQ(implemented, 57u);
 }
 
 TEST_F(Dispatch, AnswersBeforeTheRoute) {

@@ -195,9 +195,6 @@ TEST_F(ProgramTest, RefusesWhatTheNetworkMustNotPass) {
   EXPECT_EQ(huge.status, 413);
   const auto unknown = client.post("/no-such-route", codec::encode(codec::Record()));
   EXPECT_EQ(unknown.status, 404);
-  const auto later = client.post("/list-games", codec::encode(codec::Record()));
-  EXPECT_EQ(later.status, 501);
-  EXPECT_EQ(later.reason, "Not Implemented");
 }
 
 // Plain TCP connections to loopback that never say anything; closed with the object.
@@ -239,7 +236,7 @@ TEST_F(ProgramTest, OutOfDescriptorsTheAcceptLoopWaitsAndResumes) {
 
   flood.release();
   TlsClient client(data / "ca.pem", program.port());
-  EXPECT_EQ(client.post("/list-games", codec::encode(codec::Record())).status, 501);
+  EXPECT_EQ(client.post("/no-such-route", codec::encode(codec::Record())).status, 404);
 }
 
 TEST_F(ProgramTest, OverTheConnectionCapNewConnectionsAreToldToComeBack) {
@@ -248,18 +245,18 @@ TEST_F(ProgramTest, OverTheConnectionCapNewConnectionsAreToldToComeBack) {
   std::vector<std::unique_ptr<StreamClient>> held;
   for (int i = 0; i < 3; ++i) held.push_back(client.open_stream("/listen-for-notifications", "kova-app://localhost"));
 
-  const auto refused = client.post("/list-games", codec::encode(codec::Record()));
+  const auto refused = client.post("/no-such-route", codec::encode(codec::Record()));
   EXPECT_EQ(refused.status, 503);
   EXPECT_THROW(client.open_stream("/listen-for-notifications", "kova-app://localhost"), std::exception);
 
   // A closed stream frees its place.
   held.pop_back();
   int status = 0;
-  for (int attempt = 0; attempt < 50 && status != 501; ++attempt) {
+  for (int attempt = 0; attempt < 50 && status != 404; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    status = client.post("/list-games", codec::encode(codec::Record())).status;
+    status = client.post("/no-such-route", codec::encode(codec::Record())).status;
   }
-  EXPECT_EQ(status, 501);
+  EXPECT_EQ(status, 404);
 }
 
 TEST_F(ProgramTest, BrokenHttpIsAnsweredWithItsStatus) {
@@ -296,7 +293,7 @@ TEST_F(ProgramTest, BrokenHttpIsAnsweredWithItsStatus) {
   };
   for (const auto& c : cases) EXPECT_EQ(client.exchange(c.bytes).status, c.status) << c.name;
   // The service still serves.
-  EXPECT_EQ(client.post("/list-games", codec::encode(codec::Record())).status, 501);
+  EXPECT_EQ(client.post("/no-such-route", codec::encode(codec::Record())).status, 404);
 }
 
 TEST_F(ProgramTest, StreamsMustIdentifyThemselvesSoonAndKeepToTheFrameLimit) {

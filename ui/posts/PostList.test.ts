@@ -30,7 +30,7 @@ describe('PostList', () => {
     vi.useFakeTimers();
     document.body.style.overflowY = 'auto';
     const threads: Thread[] = Array.from({ length: 45 }, (_, i) => ({ focus: BigInt(i + 1) }));
-    const { container, rerender } = renderWithApp(PostList, { threads: [], placeholder: 'Nothing yet', onnavigate: vi.fn() }, appWithPosts(45));
+    const { container, rerender } = renderWithApp(PostList, { threads: [] as Thread[], placeholder: 'Nothing yet', onnavigate: vi.fn() }, appWithPosts(45));
     expect(container.textContent).toContain('Nothing yet');
 
     await rerender({ threads, placeholder: 'Nothing yet', onnavigate: vi.fn() });

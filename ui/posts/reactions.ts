@@ -16,7 +16,7 @@ export function reactionWorth(type: string): bigint {
   return 5n;
 }
 
-export type SendReaction = (request: { postId: bigint; type: ReactionType }) => Promise<unknown>;
+export type SendReaction = (request: { postId: bigint; type: ReactionType | typeof NO_REACTION }) => Promise<unknown>;
 
 function applyReaction(cache: EntityCache, key: string, postId: bigint, next: Reaction | undefined, delta: bigint): void {
   if (next) cache.reactions.set(key, next);
@@ -36,8 +36,7 @@ export async function toggleLike(cache: EntityCache, userId: bigint, postId: big
   const delta = reactionWorth(type) - reactionWorth(oldType);
   applyReaction(cache, key, postId, next, delta);
   try {
-    // the route's list of emoji leaves the empty text out; the service reads it as "no reaction"
-    await send({ postId, type: type as ReactionType });
+    await send({ postId, type });
   } catch (error) {
     console.error('Failed to react to post:', error);
     applyReaction(cache, key, postId, old, -delta);

@@ -57,7 +57,7 @@ describe('interface in Chromium', { skip: skipReason }, () => {
 
   it('reaches every destination of the sidebar', async () => {
     for (const [item, title] of [
-      ['Play', 'Games'],
+      ['Play', 'Play'],
       ['Messages', 'Messages'],
       ['Shop', 'Shop'],
       ['Settings', 'Settings'],

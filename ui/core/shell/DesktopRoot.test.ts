@@ -6,6 +6,7 @@ import DesktopRoot from './DesktopRoot.svelte';
 
 // each page comes from its own chunk, which the test's bundler prepares on first use (slowly on a busy machine)
 const PAGE_CHUNK_WAIT = 15_000;
+vi.setConfig({ testTimeout: 2 * PAGE_CHUNK_WAIT });
 
 const nova = { id: 5n, username: 'nova', name: 'Nova Reyes', slug: 'nova', bot: false, staff: false, live: false, groupLimit: 3, points: 10n, postCount: 0n };
 const group = (id: bigint, slug: string, name: string) => ({ id, slug, lowerSlug: slug, name, creator: 5n, owner: 5n, private: false, members: 3n });
