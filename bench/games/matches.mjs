@@ -5,69 +5,26 @@
 // before a move, so the load is that of people playing; THINK_MS=0 plays as fast as the service
 // answers and measures its throughput. For each move, the time from sending placePiece until
 // pixel's stream has the record with it. Prints moves per second and p50/p99 move→stream latency last.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { Agent, request } from 'node:https';
-import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Packr } from 'msgpackr';
-import WebSocket from 'ws';
+import { packr, startBenchService } from '../lib/localService.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const serverPath = process.env.KOVA_SERVER ?? join(here, '../../build/server/kova-server');
-const port = Number(process.env.PORT ?? 18231);
 const matches = Number(process.env.MATCHES ?? 1000);
 const thinkMs = Number(process.env.THINK_MS ?? 3000);
-const packr = new Packr({ useRecords: false, int64AsType: 'bigint', moreTypes: false });
-
-const data = mkdtempSync(join(tmpdir(), 'kova-matches-'));
-const caps = ['--max-connections', String(matches + 64), '--max-streams-per-session', String(matches),
-  '--max-streams-per-user', String(matches)];
-const server = spawn(serverPath, ['--data', data, '--port', String(port), '--seed', 'demo', ...caps], { stdio: ['ignore', 'pipe', 'inherit'] });
-const stop = () => { server.kill('SIGTERM'); rmSync(data, { recursive: true, force: true }); };
-const deadline = setTimeout(() => { console.error('matches benchmark timed out'); stop(); process.exit(1); }, 300_000);
-
-await new Promise((resolve) => server.stdout.on('data', (chunk) => { if (String(chunk).includes('listening')) resolve(); }));
-const ca = readFileSync(join(data, 'ca.pem'));
-const agent = new Agent({ ca, keepAlive: true, maxSockets: 32 });
-
-function call(path, value, session) {
-  const body = packr.pack(value);
-  const headers = { 'Content-Type': 'application/x-msgpack', 'Content-Length': body.length };
-  if (session) headers.Authorization = `Bearer ${session}`;
-  return new Promise((resolve, reject) => {
-    const req = request({ host: '127.0.0.1', port, path, method: 'POST', agent, headers, servername: 'localhost' }, (res) => {
-      const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => {
-        if (res.statusCode !== 200) return reject(new Error(`${path}: ${res.statusCode} ${res.statusMessage}`));
-        const bytes = Buffer.concat(chunks);
-        resolve(bytes.length ? packr.unpack(bytes) : undefined);
-      });
-    });
-    req.on('error', reject);
-    req.end(body);
-  });
-}
-
-function lastCode() {
-  const lines = readFileSync(join(data, 'outbox.jsonl'), 'utf8').trim().split('\n');
-  return JSON.parse(lines.at(-1)).code;
-}
-
-async function signIn(email) {
-  const { token } = await call('/request-login-email', { email });
-  const { sessionId } = await call('/attempt-otp', { code: lastCode(), email, token });
-  return sessionId;
-}
+const { call, signIn, openStream, stop } = await startBenchService({
+  name: 'matches',
+  program: process.env.KOVA_SERVER ?? join(here, '../../build/server/kova-server'),
+  port: Number(process.env.PORT ?? 18231),
+  streams: matches,
+  maxSockets: 32,
+  limitMs: 300_000,
+});
 
 /** Pixel's stream of one match; `onrecord` hears every match record after the opening one. */
 function watch(session, matchId, onrecord) {
   return new Promise((resolve, reject) => {
-    const socket = new WebSocket(`wss://127.0.0.1:${port}/listen-for-orbix-plays`, { ca, servername: 'localhost' });
-    socket.binaryType = 'nodebuffer';
-    socket.on('open', () => socket.send(packr.pack({ auth: `Bearer ${session}`, request: matchId })));
+    const socket = openStream('/listen-for-orbix-plays', session, matchId);
     socket.on('message', (bytes) => {
       const item = packr.unpack(bytes);
       if (item.authenticated) return;
@@ -125,7 +82,6 @@ await Promise.all(games.map(play));
 const seconds = (performance.now() - started) / 1000;
 latencies.sort((a, b) => a - b);
 const at = (share) => latencies[Math.floor(share * (latencies.length - 1))].toFixed(1);
-clearTimeout(deadline);
 stop();
 console.log(`${matches} matches, ${moves} moves in ${seconds.toFixed(1)} s, thinking ${thinkMs} ms on average`);
 console.log(`moves/s ${(moves / seconds).toFixed(0)}; move to stream p50 ${at(0.5)} ms, p99 ${at(0.99)} ms (goal p99 <= 20 ms)`);
