@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
-import { tempEnvironment, visibleWindows, waitFor } from '../host/harness.mjs';
+import { tempEnvironment, waitFor } from '../host/harness.mjs';
 
 const run = promisify(execFile);
 const packageFile = process.env.KOVA_PACKAGE;
@@ -18,6 +18,12 @@ const skip = !packageFile
     : process.getuid?.() !== 0
       ? 'installing a package needs root'
       : false;
+
+/** The visible KOVA windows of the process `pid`. */
+async function windowsOf(pid) {
+  const found = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^KOVA$']).catch(() => ({ stdout: '' }));
+  return found.stdout.split('\n').filter(Boolean);
+}
 
 test('the package installs, its program starts and kova:// links reach it', { skip }, async () => {
   await run('apt-get', ['install', '-y', '-q', '--no-install-recommends', packageFile], {
@@ -39,16 +45,25 @@ test('the package installs, its program starts and kova:// links reach it', { sk
   let output = '';
   program.stdout.on('data', (d) => (output += d));
   program.stderr.on('data', (d) => (output += d));
+  let ended;
+  const exited = new Promise((resolve) => program.once('exit', (code, signal) => resolve((ended = { code, signal }))));
+  const running = () => {
+    if (ended) assert.fail(`the installed program ended (${JSON.stringify(ended)}):\n${output}`);
+  };
   try {
-    await waitFor(async () => (await visibleWindows('KOVA')).length === 1, 'the installed program\'s window', 60000);
+    await waitFor(async () => {
+      running();
+      return (await windowsOf(program.pid)).length === 1;
+    }, 'the installed program\'s window', 60000);
     // a fresh user's XDG folders: the link handler comes from the package's .desktop file
     const { stdout: handler } = await run('xdg-mime', ['query', 'default', 'x-scheme-handler/kova'], { env: environment.env });
     assert.equal(handler.trim(), 'kova-desktop.desktop');
     await run('xdg-open', ['kova://app/settings'], { env: environment.env, timeout: 20000 });
     await waitFor(() => output.includes('Handling deep link: kova://app/settings'), 'the link to reach the program', 20000);
+    running();
   } finally {
     program.kill('SIGTERM');
-    await new Promise((resolve) => program.once('exit', resolve));
+    await exited;
     environment.cleanup();
   }
 });

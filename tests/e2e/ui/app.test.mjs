@@ -76,8 +76,8 @@ describe('interface in Chromium', { skip: skipReason }, () => {
       await heading(name).waitFor();
       assert.match(await page.evaluate(() => localStorage.getItem('currentPath')), /^\/g\//);
     }
-    for (const dialog of ['Create Group', 'Create Post']) {
-      await sidebarButton(dialog).click();
+    for (const [item, dialog] of [['Create Group', 'Create a group'], ['Create Post', 'Create Post']]) {
+      await sidebarButton(item).click();
       await page.getByRole('dialog', { name: dialog }).waitFor();
       await page.getByRole('dialog', { name: dialog }).getByRole('button', { name: 'Close' }).click();
       await page.getByRole('dialog', { name: dialog }).waitFor({ state: 'detached' });

@@ -2,35 +2,22 @@
 // live on both sides, history paged back, and nothing lost or doubled across a restart of the
 // service in the middle of a conversation.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startService } from '../lib/service.mjs';
+import { describe, it } from 'node:test';
 import { waitFor } from '../lib/wait.mjs';
-import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 describe('chats in Chromium', { skip: skipReason }, () => {
-  let service;
-  let browser;
-  const sessions = {};
+  const shared = sharedServiceAndBrowser(['nova', 'pixel', 'juno', 'sable']);
+  const { sessions } = shared;
 
-  before(async () => {
-    service = await startService({ ui: buildUi() });
-    browser = await launchChromium();
-    for (const name of ['nova', 'pixel', 'juno', 'sable']) sessions[name] = await service.signIn(`${name}@demo.test`);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-  });
-
-  const idOf = async (name) => (await service.call(sessions.nova, 'getUserByName', name)).id;
+  const idOf = async (name) => (await shared.service.call(sessions.nova, 'getUserByName', name)).id;
 
   /** A page signed in as `name`, open on `path`. */
   async function pageOf(name, path) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
     await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
-    const page = await openApp(context, service.origin);
+    const page = await openApp(context, shared.service.origin);
     if (/^\/messages\/\d+/.test(path)) await page.locator('.ProseMirror').waitFor();
     return page;
   }
@@ -50,7 +37,7 @@ describe('chats in Chromium', { skip: skipReason }, () => {
   }
 
   it('carries messages, replies, edits and deletes live both ways', async () => {
-    const chat = await service.call(sessions.nova, 'createChat', { user: await idOf('pixel') });
+    const chat = await shared.service.call(sessions.nova, 'createChat', { user: await idOf('pixel') });
     const nova = await pageOf('nova', `/messages/${chat.id}`);
     const pixel = await pageOf('pixel', `/messages/${chat.id}`);
 
@@ -108,7 +95,7 @@ describe('chats in Chromium', { skip: skipReason }, () => {
   });
 
   it('picks a mention from the list the service suggests', async () => {
-    const chat = await service.call(sessions.nova, 'createChat', { user: await idOf('juno') });
+    const chat = await shared.service.call(sessions.nova, 'createChat', { user: await idOf('juno') });
     const nova = await pageOf('nova', `/messages/${chat.id}`);
     await nova.locator('.ProseMirror').click();
     await nova.keyboard.type('gg @pix');
@@ -122,10 +109,10 @@ describe('chats in Chromium', { skip: skipReason }, () => {
   });
 
   it('names every author of a group channel', async () => {
-    const { groups } = await service.call(sessions.nova, 'listGroupsImIn');
+    const { groups } = await shared.service.call(sessions.nova, 'listGroupsImIn');
     let found;
     for (const group of groups) {
-      const { chats } = await service.call(sessions.nova, 'listGroupChats', { groupId: group.id });
+      const { chats } = await shared.service.call(sessions.nova, 'listGroupChats', { groupId: group.id });
       const general = chats.find((chat) => chat.name === 'general');
       if (general) found = { group, general };
       if (found) break;
@@ -141,11 +128,11 @@ describe('chats in Chromium', { skip: skipReason }, () => {
   });
 
   it('pages back through 120 messages in three pages', async () => {
-    const chat = await service.call(sessions.sable, 'createChat', { user: await idOf('juno') });
-    const before = await service.call(sessions.sable, 'listChatMessages', { chat: chat.id, limit: 1 });
+    const chat = await shared.service.call(sessions.sable, 'createChat', { user: await idOf('juno') });
+    const before = await shared.service.call(sessions.sable, 'listChatMessages', { chat: chat.id, limit: 1 });
     assert.equal(before.messages.length, 0, 'sable and juno have not written to each other in the demo data');
     for (let index = 1; index <= 120; index++) {
-      await service.call(sessions.sable, 'sendChatMessage', { chat: chat.id, content: `<p>count ${index}</p>` });
+      await shared.service.call(sessions.sable, 'sendChatMessage', { chat: chat.id, content: `<p>count ${index}</p>` });
     }
     const juno = await pageOf('juno', `/messages/${chat.id}`);
     await row(juno, 'count 120').waitFor();
@@ -161,16 +148,16 @@ describe('chats in Chromium', { skip: skipReason }, () => {
   });
 
   it('shows what was sent while its stream was down once the service is back, once', async () => {
-    const chat = await service.call(sessions.pixel, 'createChat', { user: await idOf('juno') });
+    const chat = await shared.service.call(sessions.pixel, 'createChat', { user: await idOf('juno') });
     const juno = await pageOf('juno', `/messages/${chat.id}`);
-    await service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>before the outage</p>' });
+    await shared.service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>before the outage</p>' });
     await row(juno, 'before the outage').waitFor();
 
-    await service.restart();
+    await shared.service.restart();
     // sent before the page's stream comes back (it waits a second before reconnecting)
-    await service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>during the outage</p>' });
+    await shared.service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>during the outage</p>' });
     await row(juno, 'during the outage').waitFor();
-    await service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>after the outage</p>' });
+    await shared.service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>after the outage</p>' });
     await row(juno, 'after the outage').waitFor();
     const texts = await rows(juno).locator('.content').allTextContents();
     assert.deepEqual(texts.slice(-3), ['before the outage', 'during the outage', 'after the outage']);

@@ -1,32 +1,19 @@
 // The games hub in Chromium against the local service: a guest signs in and plays a computer
 // opponent to the end, and two friends challenge each other and play a match live on both screens.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startService } from '../lib/service.mjs';
-import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 describe('games hub in Chromium', { skip: skipReason }, () => {
-  let service;
-  let browser;
-  const sessions = {};
-
-  before(async () => {
-    service = await startService({ ui: buildUi() });
-    browser = await launchChromium();
-    for (const name of ['nova', 'pixel']) sessions[name] = await service.signIn(`${name}@demo.test`);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-  });
+  const shared = sharedServiceAndBrowser(['nova', 'pixel']);
+  const { sessions } = shared;
 
   /** A page on the Play page at "#<fragment>", signed in as `name` or a guest. */
   async function playPage(name, fragment) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-    if (name) await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
+    if (name) await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
     await context.addInitScript(() => localStorage.setItem('currentPath', '/play'));
-    const page = await openApp(context, service.origin);
+    const page = await openApp(context, shared.service.origin);
     await page.evaluate((hash) => (location.hash = hash), fragment);
     return page;
   }
@@ -37,10 +24,10 @@ describe('games hub in Chromium', { skip: skipReason }, () => {
   const result = (page) => page.getByTestId('orbix-result');
 
   async function signInThroughTheForm(page, email) {
-    const before = service.outboxCount(email);
+    const before = shared.service.outboxCount(email);
     await page.locator('input[name=email]').fill(email);
     await page.getByRole('button', { name: 'Send Login Code' }).click();
-    await page.locator('input[name=code]').fill(await service.codeFor(email, before));
+    await page.locator('input[name=code]').fill(await shared.service.codeFor(email, before));
     const reloaded = page.waitForEvent('console', { predicate: (message) => message.text() === 'App mounted successfully' });
     await page.getByRole('button', { name: /^(Login|Nice\.)$/ }).click();
     await reloaded;
@@ -112,7 +99,7 @@ describe('games hub in Chromium', { skip: skipReason }, () => {
   it('shows a reported Pellom score on the leaderboard', async () => {
     const finish = Date.now();
     const report = { bits: 200, bytes: 150, score: 1400, time: 40000, start: finish - 40000, finish };
-    await service.call(sessions.pixel, 'reportPellomScore', report);
+    await shared.service.call(sessions.pixel, 'reportPellomScore', report);
     const page = await playPage('nova', 'pellom');
     const board = page.getByTestId('leaderboard');
     await board.getByRole('row', { name: /#1 pixel 1400/ }).waitFor();

@@ -2,37 +2,24 @@
 // group that the other finds in the directory and joins; they become friends through a request
 // answered from the notifications page; following one changes the counts the other's profile shows.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startService } from '../lib/service.mjs';
-import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 describe('groups, friends and profiles in Chromium', { skip: skipReason }, () => {
-  let service;
-  let browser;
-  const sessions = {};
+  const shared = sharedServiceAndBrowser(['juno', 'ember', 'sable']);
+  const { sessions } = shared;
 
-  before(async () => {
-    service = await startService({ ui: buildUi() });
-    browser = await launchChromium();
-    for (const name of ['juno', 'ember', 'sable']) sessions[name] = await service.signIn(`${name}@demo.test`);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-  });
-
-  const idOf = async (name) => (await service.call(sessions.juno, 'getUserByName', name)).id;
+  const idOf = async (name) => (await shared.service.call(sessions.juno, 'getUserByName', name)).id;
 
   /** A page signed in as `name`, open on `path`. */
   async function pageOf(name, path) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
     await context.addInitScript((start) => {
       if (!sessionStorage.getItem('started')) localStorage.setItem('currentPath', start);
       sessionStorage.setItem('started', 'yes');
     }, path);
-    return openApp(context, service.origin);
+    return openApp(context, shared.service.origin);
   }
 
   const sidebar = (page) => page.locator('nav[aria-label="Main"]');

@@ -4,8 +4,9 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
-import { repoRoot } from '../lib/service.mjs';
+import { repoRoot, startService } from '../lib/service.mjs';
 
 export { repoRoot, serverProgram, skipReason } from '../lib/service.mjs';
 
@@ -49,4 +50,22 @@ export async function openApp(context, origin) {
   await page.goto(origin + '/');
   await mounted;
   return page;
+}
+
+/**
+ * The suite's one local service (serving the built interface) and one browser, with a session for
+ * each named demo user; call it inside `describe`. Its fields are set before the first test.
+ */
+export function sharedServiceAndBrowser(names) {
+  const shared = { service: undefined, browser: undefined, sessions: {} };
+  before(async () => {
+    shared.service = await startService({ ui: buildUi() });
+    shared.browser = await launchChromium();
+    for (const name of names) shared.sessions[name] = await shared.service.signIn(`${name}@demo.test`);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.service?.stop();
+  });
+  return shared;
 }

@@ -2,10 +2,9 @@
 // the reader scrolls, likes seen by another user, a thread with its replies, publishing to a group
 // and deleting one's own post.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startService } from '../lib/service.mjs';
+import { describe, it } from 'node:test';
 import { waitFor } from '../lib/wait.mjs';
-import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 const BASE58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
 function postCode(id) {
@@ -19,37 +18,25 @@ function postCode(id) {
 }
 
 describe('posts in Chromium', { skip: skipReason }, () => {
-  let service;
-  let browser;
-  const sessions = {};
-
-  before(async () => {
-    service = await startService({ ui: buildUi() });
-    browser = await launchChromium();
-    for (const name of ['nova', 'pixel', 'juno']) sessions[name] = await service.signIn(`${name}@demo.test`);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-  });
+  const shared = sharedServiceAndBrowser(['nova', 'pixel', 'juno']);
+  const { sessions } = shared;
 
   /** A page signed in as `name`, open on `path`. */
   async function pageOf(name, path) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
     await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
-    return openApp(context, service.origin);
+    return openApp(context, shared.service.origin);
   }
 
   const post = (page, text) => page.locator('article.post').filter({ has: page.locator('.body', { hasText: text }) });
 
   async function publishThroughService(name, body, extra = {}) {
-    const draft = await service.call(sessions[name], 'draftPost', { body, ...extra });
-    return service.call(sessions[name], 'finalizePost', { id: draft.id });
+    const draft = await shared.service.call(sessions[name], 'draftPost', { body, ...extra });
+    return shared.service.call(sessions[name], 'finalizePost', { id: draft.id });
   }
 
-  const hotCount = async () => (await service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts.length;
+  const hotCount = async () => (await shared.service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts.length;
 
   it('shows 45 hot posts 20, then 40, then 45 as the reader scrolls', async () => {
     const missing = 45 - (await hotCount());
@@ -93,7 +80,7 @@ describe('posts in Chromium', { skip: skipReason }, () => {
   });
 
   it('opens a thread with its replies and answers it', async () => {
-    const hot = (await service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts;
+    const hot = (await shared.service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts;
     const root = hot.find((p) => p.title === 'Opening theory, part 1');
     await publishThroughService('juno', '<p>centre first, always</p>', { replyTo: root.id });
 
@@ -116,7 +103,7 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     await dialog.waitFor({ state: 'detached' });
     await post(page, 'what about the edges?').waitFor();
     await post(page, 'Most ORBIX games').waitFor();
-    const thread = await service.call(undefined, 'getThreadForPost', { post: root.id });
+    const thread = await shared.service.call(undefined, 'getThreadForPost', { post: root.id });
     assert.equal(thread.thread.replies.length, 3);
     await page.context().close();
   });
@@ -145,9 +132,9 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     const path = await page.evaluate(() => localStorage.getItem('currentPath'));
     assert.match(path, /^\/t\/[1-9A-HJ-NP-Za-km-z]+$/);
 
-    const { groups } = await service.call(sessions.nova, 'listGroupsImIn', {});
+    const { groups } = await shared.service.call(sessions.nova, 'listGroupsImIn', {});
     const owls = groups.find((group) => group.slug === 'night_owls');
-    const inGroup = await service.call(undefined, 'listFeedPosts', { groups: [owls.id], count: 50 });
+    const inGroup = await shared.service.call(undefined, 'listFeedPosts', { groups: [owls.id], count: 50 });
     assert.ok(inGroup.posts.some((p) => p.body.includes('Owls assemble')));
 
     const hot = await pageOf('nova', '/hot');

@@ -3,9 +3,8 @@
 // the balance, one with too little says so and charges nothing; a pack bought on the local
 // checkout page is credited once, however often the page is paid again.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startService } from '../lib/service.mjs';
-import { buildUi, launchChromium, openApp, skipReason } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 /** Whether any pixel of the background canvas has been drawn. */
 function canvasDrawn() {
@@ -17,25 +16,13 @@ function canvasDrawn() {
 }
 
 describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
-  let service;
-  let browser;
-  const sessions = {};
-
-  before(async () => {
-    service = await startService({ ui: buildUi() });
-    browser = await launchChromium();
-    for (const name of ['nova', 'pixel']) sessions[name] = await service.signIn(`${name}@demo.test`);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await service?.stop();
-  });
+  const shared = sharedServiceAndBrowser(['nova', 'pixel']);
+  const { sessions } = shared;
 
   /** A page with `theme`, signed in as `name` when one is given, open on `path`. */
   async function pageOf({ name, path = '/hot', theme = 'default' }) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ignoreHTTPSErrors: true });
-    if (name) await context.addCookies([{ name: 'sessionId', value: sessions[name], url: service.origin }]);
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 }, ignoreHTTPSErrors: true });
+    if (name) await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
     await context.addInitScript(
       ([start, chosen]) => {
         localStorage.setItem('currentPath', start);
@@ -43,10 +30,10 @@ describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
       },
       [path, theme],
     );
-    return openApp(context, service.origin);
+    return openApp(context, shared.service.origin);
   }
 
-  const balanceOf = async (name) => (await service.call(sessions[name], 'getQuellumBalance')).balance;
+  const balanceOf = async (name) => (await shared.service.call(sessions[name], 'getQuellumBalance')).balance;
 
   it('draws the sky for the cosmic theme', async () => {
     const page = await pageOf({ theme: 'cosmic' });
@@ -87,7 +74,7 @@ describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
       .waitFor();
     await page.getByTestId('shop-balance').getByText('40 Quellum').waitFor();
     assert.equal(await balanceOf('pixel'), 40n);
-    assert.deepEqual(await service.call(sessions.pixel, 'getMyPurchases'), []);
+    assert.deepEqual(await shared.service.call(sessions.pixel, 'getMyPurchases'), []);
     await page.context().close();
   });
 
@@ -105,7 +92,7 @@ describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
     // paying again, by going back and pressing Pay once more, credits nothing
     await checkout.goBack();
     await checkout.getByRole('heading', { name: 'Already paid' }).waitFor();
-    const replay = await checkout.context().request.post(checkout.url(), { headers: { Origin: service.origin } });
+    const replay = await checkout.context().request.post(checkout.url(), { headers: { Origin: shared.service.origin } });
     assert.equal(replay.status(), 409);
     assert.equal(await balanceOf('nova'), before + 1100n);
 
