@@ -51,7 +51,7 @@ describe('groups, friends and profiles in Chromium', { skip: skipReason }, () =>
 
     const ember = await pageOf('ember', '/groups');
     const row = ember.locator('.group-list li').filter({ has: ember.getByRole('link', { name: 'Lava Caves', exact: true }) });
-    await row.getByText('1 members').waitFor();
+    await row.getByText('1 member', { exact: false }).waitFor();
     await row.getByRole('button', { name: 'Join' }).click();
     await row.getByRole('button', { name: 'Leave' }).waitFor();
     await row.getByText('2 members').waitFor();
