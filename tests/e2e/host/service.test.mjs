@@ -76,11 +76,14 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
       await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 1, 'the overlay window');
       await waitFor(async () => (await visibleWindows('KOVA Notifications')).length === 0, 'the overlay to hide', 40000);
 
-      // come back, reload, then leave again
+      // come back, reload, then leave again once the reloaded page follows focus (its streams are open)
       await xdotool('windowfocus', '--sync', main);
       await session.execute(`localStorage.setItem('kova-notification-style', 'os')`);
+      const reopened = socketsOpened(session);
       await session.execute(`location.reload()`);
       await signedIn(session);
+      await waitFor(() => socketsOpened(session) >= reopened + 2, 'the live streams again', 30000);
+      await xdotool('windowfocus', '--sync', main);
       await waitFor(() => probe(session, 'return document.hasFocus()'), 'the main window to have focus');
       await xdotool('windowfocus', '--sync', other);
       await waitFor(() => session.execute('return !document.hasFocus()'), 'the main window to lose focus again');
