@@ -70,13 +70,14 @@ export async function startBenchService({ name, program, port, streams, maxSocke
     return sessionId;
   }
 
-  /** A stream socket on `path`, its opening frame sent; frames arrive as Buffers. */
-  function openStream(path, session, streamRequest) {
-    const socket = new WebSocket(`wss://127.0.0.1:${port}${path}`, { ca, servername: 'localhost' });
-    socket.binaryType = 'nodebuffer';
-    socket.on('open', () => socket.send(packr.pack({ auth: `Bearer ${session}`, request: streamRequest })));
-    return socket;
-  }
+  const openStream = (path, session, streamRequest) => openStreamAt({ port, ca }, path, session, streamRequest);
+  return { call, signIn, openStream, stop, port, ca, pid: server.pid };
+}
 
-  return { call, signIn, openStream, stop };
+/** A stream socket on `path` of the service at `port`, its opening frame sent; frames arrive as Buffers. */
+export function openStreamAt({ port, ca }, path, session, streamRequest) {
+  const socket = new WebSocket(`wss://127.0.0.1:${port}${path}`, { ca, servername: 'localhost' });
+  socket.binaryType = 'nodebuffer';
+  socket.on('open', () => socket.send(packr.pack({ auth: `Bearer ${session}`, request: streamRequest })));
+  return socket;
 }
