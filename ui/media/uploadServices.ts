@@ -1,0 +1,97 @@
+// The tile's services in the running program: the file checks, the canvas, the image delivery
+// service (through the desktop host's HTTP bridge when there is one: the page itself may not
+// reach it), the chunked video client and the service's routes.
+import { hostFetch } from '../core/adapter/hostFetch';
+import { findHost } from '../core/adapter/kovaHost';
+import type { ServiceClient } from '../service/client';
+import { checkFile } from './fileCheck';
+import { VIDEO_CHUNK_KIB } from './limits';
+import { shrinkImage } from './shrinkImage';
+import { uploadAddress } from './uploadAddress';
+import type { UploadServices, VideoEvents } from './uploadTile.svelte';
+import { videoFrame } from './videoFrame';
+
+type MediaClient = Pick<ServiceClient, 'awaitFile' | 'confirmImageUpload'>;
+type Fetcher = (input: string, init: RequestInit) => Promise<Response>;
+
+const CHUNK_ATTEMPTS = 5;
+const CHUNK_RETRY_DELAY_S = 1;
+
+const STATUS_MESSAGES: Record<number, string> = {
+  400: 'The image service did not accept this file.',
+  410: 'This upload slot has expired. Close the post and start again.',
+  413: 'The file is too large for the image service.',
+  415: 'The image service did not accept this file.',
+};
+
+/** The page's fetch in a browser; the host's bridge in the desktop program. */
+export function uploadFetcher(): Fetcher {
+  return findHost() ? hostFetch : (input, init) => globalThis.fetch(input, init);
+}
+
+/** One multipart POST with the field "file"; its JSON answer ends it. */
+export async function postImage(fetcher: Fetcher, url: string, file: File): Promise<void> {
+  const form = new FormData();
+  form.append('file', file, file.name);
+  const response = await fetcher(uploadAddress(url, 'image'), { method: 'POST', body: form });
+  // the slot was used already: an earlier try of this tile got through before its answer was lost
+  if (response.status === 409) return;
+  if (!response.ok) throw new Error(STATUS_MESSAGES[response.status] ?? `The upload failed (status ${response.status}).`);
+  await response.json();
+}
+
+/** The chunked upload client, loaded on first use; each chunk is tried up to 5 times, 1 s apart. */
+export function startVideo(url: string, file: File, events: VideoEvents): { abort(): void } {
+  let aborted = false;
+  let upload: { abort(): void } | undefined;
+  import('@mux/upchunk')
+    .then(({ createUpload }) => {
+      if (aborted) return;
+      const chunked = createUpload({
+        endpoint: uploadAddress(url, 'video'),
+        file,
+        method: 'PUT',
+        chunkSize: VIDEO_CHUNK_KIB,
+        attempts: CHUNK_ATTEMPTS,
+        delayBeforeAttempt: CHUNK_RETRY_DELAY_S,
+      });
+      chunked.on('progress', (event) => events.progress(Number(event.detail)));
+      chunked.on('success', () => events.success());
+      chunked.on('error', (event) => events.error(String(event.detail?.message ?? event.detail)));
+      upload = chunked;
+    })
+    .catch((error: unknown) => events.error(String(error)));
+  return {
+    abort() {
+      aborted = true;
+      upload?.abort();
+    },
+  };
+}
+
+async function preview(file: File, kind: 'image' | 'video'): Promise<string | undefined> {
+  if (kind === 'image') return URL.createObjectURL(file);
+  try {
+    return await videoFrame(file);
+  } catch (error) {
+    console.error('Failed to extract the video frame:', error);
+    return undefined;
+  }
+}
+
+export function createUploadServices(client: MediaClient, fetcher: Fetcher = uploadFetcher()): UploadServices {
+  return {
+    check: checkFile,
+    shrink: (file) => shrinkImage(file),
+    preview,
+    releasePreview: (address) => {
+      if (address.startsWith('blob:')) URL.revokeObjectURL(address);
+    },
+    postImage: (url, file) => postImage(fetcher, url, file),
+    startVideo,
+    confirmImage: async (id) => {
+      await client.confirmImageUpload(id);
+    },
+    awaitFile: (id) => client.awaitFile(id),
+  };
+}
