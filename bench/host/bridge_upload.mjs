@@ -1,0 +1,37 @@
+// Request bodies through the desktop program's HTTP bridge: a 10 MiB body handed from the page to
+// the host's HTTP plug-in, up to the moment the host holds it as a prepared request (nothing is
+// sent: the request is cancelled). Median of several runs, in MB/s.
+//
+// usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/bridge_upload.mjs [runs]
+import { HostSession, tempEnvironment, waitFor } from '../../tests/e2e/host/harness.mjs';
+
+const runs = Number(process.argv[2] ?? 5);
+const SIZE = 10 * 1024 * 1024;
+
+const environment = tempEnvironment();
+const session = await HostSession.start(environment);
+try {
+  await waitFor(() => session.execute('return !!window.__KOVA__').catch(() => false), 'the page');
+  const seconds = [];
+  for (let run = 0; run < runs; run++) {
+    seconds.push(
+      await session.evaluate(`async () => {
+        const body = new Uint8Array(${SIZE});
+        for (let i = 0; i < body.length; i += 4096) body[i] = i & 255;
+        const started = performance.now();
+        const config = { method: 'POST', url: 'https://127.0.0.1:8443/bridge-bench', headers: [], data: Array.from(body) };
+        const rid = await window.__KOVA__.invoke('plugin:http|fetch', { clientConfig: config });
+        const elapsed = (performance.now() - started) / 1000;
+        await window.__KOVA__.invoke('plugin:http|fetch_cancel', { rid });
+        return elapsed;
+      }`),
+    );
+  }
+  seconds.sort((a, b) => a - b);
+  const median = seconds[Math.floor(seconds.length / 2)];
+  console.log(`runs: ${seconds.map((s) => s.toFixed(3)).join(' ')} s`);
+  console.log(`bridge upload of 10 MiB: ${(SIZE / 1e6 / median).toFixed(1)} MB/s`);
+} finally {
+  await session.close();
+  environment.cleanup();
+}
