@@ -2,6 +2,10 @@
 // Drafting declares the body and the files and gets one upload slot per file; each attachment
 // reports its upload's completion; when none is pending the draft is published once. Any failure
 // ends the spinner with a readable error and keeps the text and the files for another try.
+// Attachment tiles check (and shrink) their files first: the draft waits for that and declares
+// what will really be sent; a refused file leaves the list with a notice. A failed upload ends the
+// spinner; its tile's retry brings it back.
+import { SvelteMap, SvelteSet } from 'svelte/reactivity';
 import type { ServiceClient } from '../service/client';
 import type { FileDraft, Post } from '../service/records';
 
@@ -28,6 +32,11 @@ export class PostCreator {
   drafting = $state(false);
   finalizing = $state(false);
   selectedGroupId = $state<string>();
+  /** why a chosen file was dropped, shown under the form without blocking it */
+  notice = $state<string>();
+  #preparing = new SvelteSet<globalThis.File>();
+  #prepared = new SvelteMap<globalThis.File, globalThis.File>();
+  #failedUploads = $state(0);
   #client: CreatorClient;
   #onpublished: (post: Post) => void;
   #replyTo: bigint | undefined;
@@ -40,11 +49,30 @@ export class PostCreator {
   }
 
   get busy(): boolean {
-    return this.drafting || this.pending > 0 || this.finalizing;
+    return this.drafting || (this.pending > 0 && this.#failedUploads === 0) || this.finalizing;
   }
 
   get canSubmit(): boolean {
-    return (this.files.length > 0 || hasText(this.body)) && this.error === undefined && !this.busy;
+    return (this.files.length > 0 || hasText(this.body)) && this.error === undefined && !this.busy && this.#preparing.size === 0;
+  }
+
+  /** A tile started checking a file; the draft waits until it is done. */
+  filePreparing(file: globalThis.File): void {
+    this.#preparing.add(file);
+  }
+
+  /** A tile checked a file: `working` (the file, or its shrunk copy) is what the draft declares. */
+  filePrepared(file: globalThis.File, working: globalThis.File): void {
+    this.#preparing.delete(file);
+    this.#prepared.set(file, working);
+  }
+
+  /** A file that cannot be sent leaves the list, with the reason as a notice. */
+  fileRefused(file: globalThis.File, message: string): void {
+    this.#preparing.delete(file);
+    this.notice = `${file.name}: ${message}`;
+    if (this.id === undefined) this.files = this.files.filter((f) => f !== file);
+    else this.uploadFailed(this.notice);
   }
 
   setBody(markup: string): void {
@@ -55,11 +83,15 @@ export class PostCreator {
   addFiles(files: globalThis.File[]): void {
     this.files = [...this.files, ...files];
     this.error = undefined;
+    this.notice = undefined;
   }
 
   removeFile(index: number): void {
     if (this.id !== undefined) return;
+    const removed = this.files[index];
     this.files = this.files.filter((_, i) => i !== index);
+    this.#preparing.delete(removed);
+    this.#prepared.delete(removed);
   }
 
   async submit(): Promise<void> {
@@ -79,7 +111,7 @@ export class PostCreator {
     try {
       const answer = await this.#client.draftPost({
         body: hasText(this.body) ? this.body : undefined,
-        attachments: this.files.length ? this.files.map((file) => ({ filename: file.name, type: file.type as never, size: file.size })) : undefined,
+        attachments: this.files.length ? this.files.map((file) => this.#declared(this.#prepared.get(file) ?? file)) : undefined,
         group,
         replyTo: this.#replyTo,
       });
@@ -101,10 +133,22 @@ export class PostCreator {
     await this.#finalizeWhenReady();
   }
 
-  /** One attachment's upload failed: nothing is published, and the error says why. */
+  /** One attachment's upload failed: nothing is published, the spinner ends, and the error says why. */
   uploadFailed(message: string): void {
-    this.pending = 0;
+    this.#failedUploads++;
     this.error = message;
+  }
+
+  /** A failed attachment is being uploaded again. */
+  uploadRetried(): void {
+    this.#failedUploads = Math.max(0, this.#failedUploads - 1);
+    if (this.#failedUploads === 0) this.error = undefined;
+  }
+
+  #declared(file: globalThis.File) {
+    // browsers name .mov files "video/quicktime"; the service knows them as "video/mov"
+    const type = file.type === 'video/quicktime' ? 'video/mov' : file.type;
+    return { filename: file.name, type: type as never, size: file.size };
   }
 
   async #finalizeWhenReady(): Promise<void> {

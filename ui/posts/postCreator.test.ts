@@ -117,3 +117,40 @@ describe('PostCreator', () => {
     expect(published).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('PostCreator with attachment tiles', () => {
+  it('waits for the tiles to check their files and declares what will be sent', async () => {
+    const client = fakeClient();
+    const creator = new PostCreator(client as never, vi.fn());
+    const photo = new File([new Uint8Array(50)], 'big.jpg', { type: 'image/jpeg' });
+    const clip = new File([new Uint8Array(9)], 'clip.mov', { type: 'video/quicktime' });
+    const bogus = gif();
+    creator.addFiles([photo, clip, bogus]);
+    [photo, clip, bogus].forEach((file) => creator.filePreparing(file));
+    expect(creator.canSubmit).toBe(false);
+    creator.filePrepared(photo, new File([new Uint8Array(20)], 'big.jpg', { type: 'image/jpeg' }));
+    creator.filePrepared(clip, clip);
+    creator.fileRefused(bogus, 'This file is not a PNG, JPEG, GIF or WebP picture.');
+    expect(creator.notice).toBe('cat.gif: This file is not a PNG, JPEG, GIF or WebP picture.');
+    expect(creator.canSubmit).toBe(true);
+    await creator.submit();
+    expect(client.draftPost.mock.calls[0][0].attachments).toEqual([
+      { filename: 'big.jpg', type: 'image/jpeg', size: 20 },
+      { filename: 'clip.mov', type: 'video/mov', size: 9 },
+    ]);
+  });
+
+  it('a failed upload ends the spinner; its retry brings it back and the post is published after it', async () => {
+    const client = fakeClient();
+    const creator = new PostCreator(client as never, vi.fn());
+    creator.addFiles([gif(), gif()]);
+    await creator.submit();
+    await creator.uploaded();
+    creator.uploadFailed('The upload failed (status 502).');
+    expect([creator.busy, creator.error]).toEqual([false, 'The upload failed (status 502).']);
+    creator.uploadRetried();
+    expect([creator.busy, creator.error]).toEqual([true, undefined]);
+    await creator.uploaded();
+    expect(client.finalizePost).toHaveBeenCalledTimes(1);
+  });
+});
