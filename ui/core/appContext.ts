@@ -2,6 +2,7 @@
 // plain browser), the sign-in state and the entity cache, created once by the root and read by
 // every component below it. Tests mount components with the same context (see testContext.ts).
 import { getContext, setContext } from 'svelte';
+import { followMediaSettings } from '../media/mediaSettings';
 import { ServiceConnection } from '../service/client';
 import type { NativeAdapter } from './adapter/nativeAdapter';
 import type { AuthStore } from './session/authStore.svelte';
@@ -26,6 +27,7 @@ const CONTEXT_KEY = Symbol('app');
 /** A plain browser: the local service serves this page, its API is on the same origin. */
 export function browserPlatform(origin: string): Platform {
   const connection = new ServiceConnection({ apiBase: origin });
+  void followMediaSettings(origin);
   return {
     connection,
     adapter: undefined,

@@ -57,6 +57,13 @@ export const TILE_MESSAGES = {
   timeout: 'The file was not ready in time.',
 } as const;
 
+/** The stream's failure item ({status: 409, error}) as its readable reason, or undefined for a file. */
+function processingFailure(item: unknown): string | undefined {
+  const { status, error } = item as { status?: unknown; error?: unknown };
+  if (typeof status !== 'number' && error === undefined) return undefined;
+  return typeof error === 'string' && error ? error : TILE_MESSAGES.processing;
+}
+
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
@@ -177,8 +184,11 @@ export class UploadTile {
     this.#stream?.close();
     const stream = this.services.awaitFile(id);
     this.#stream = stream;
-    stream.listen((file) => {
-      if (attempt === this.#attempt) this.#ready(file);
+    stream.listen((item) => {
+      if (attempt !== this.#attempt) return;
+      const failure = processingFailure(item);
+      if (failure !== undefined) this.#fail(failure);
+      else this.#ready(item);
     });
     stream.on('close', (event) => {
       // a normal or refusing close before any report ends the stream for good: processing failed
@@ -190,14 +200,14 @@ export class UploadTile {
   async #sendImage(pack: UploadPack, attempt: number): Promise<void> {
     try {
       await this.services.postImage(pack.url, this.#working!);
-      if (attempt === this.#attempt) this.#uploaded();
-      // confirmed even when the report came first: the service's record then knows the upload ended
-      await this.services.confirmImage(pack.id);
     } catch (error) {
-      if (attempt !== this.#attempt || this.phase === 'succeeded') return;
+      if (attempt !== this.#attempt) return;
       console.error('Failed to upload image:', error);
-      this.#fail(errorText(error) || TILE_MESSAGES.upload);
+      return this.#fail(errorText(error) || TILE_MESSAGES.upload);
     }
+    if (attempt === this.#attempt) this.#uploaded();
+    // confirmed even when the report came first; readiness stays the stream's to decide
+    await this.services.confirmImage(pack.id).catch((error: unknown) => console.error('Failed to confirm image upload:', error));
   }
 
   #sendVideo(pack: UploadPack, attempt: number): void {

@@ -35,8 +35,8 @@ class FakeStream {
   close() {
     this.owner.open.delete(this);
   }
-  report() {
-    this.listeners.forEach((l) => l({ id: this.id, supertype: 'image' } as ServiceFile));
+  report(item: unknown = { id: this.id, supertype: 'image', status: 'ready' }) {
+    this.listeners.forEach((l) => l(item as ServiceFile));
   }
   serviceCloses(code: number) {
     this.owner.open.delete(this);
@@ -153,6 +153,7 @@ describe('UploadTile', () => {
 
   it.each([
     ['the service ends the stream before a report', (s: FakeStream) => s.serviceCloses(1000), TILE_MESSAGES.processing],
+    ['the service reports failed processing', (s: FakeStream) => s.report({ status: 409, error: 'The file is not a video' }), 'The file is not a video'],
     ['no report within the time limit', () => vi.advanceTimersByTime(READY_TIMEOUT_MS), TILE_MESSAGES.timeout],
   ])('%s fails the tile with a retry', async (_, happen, message) => {
     vi.useFakeTimers();
