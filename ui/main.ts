@@ -7,6 +7,7 @@ import { createHostAdapter } from './core/adapter/hostAdapter';
 import { hostFetch } from './core/adapter/hostFetch';
 import { buildSettings } from './core/adapter/settings';
 import { findHost, markOpaqueWindow } from './core/adapter/kovaHost';
+import { prepareLanguage } from './core/i18n/phrasebookStore.svelte';
 import DesktopRoot from './core/shell/DesktopRoot.svelte';
 import './assets/app.css';
 
@@ -28,8 +29,10 @@ function mountRoot(platform: Platform): void {
 }
 
 markOpaqueWindow();
-setUp().then(
-  ({ platform, mode }) => {
+// the chosen language's book arrives while the platform is prepared; without it the page reads English
+const language = prepareLanguage();
+Promise.all([setUp(), language]).then(
+  ([{ platform, mode }]) => {
     console.log(mode);
     mountRoot(platform);
     console.log('App mounted successfully');

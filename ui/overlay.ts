@@ -2,9 +2,11 @@
 // theme store is created when its module loads and paints this page in the user's theme.
 import { mount } from 'svelte';
 import { markOpaqueWindow } from './core/adapter/kovaHost';
+import { prepareLanguage } from './core/i18n/phrasebookStore.svelte';
 import ToastOverlay from './core/overlay/ToastOverlay.svelte';
 import './core/stores/themeStore.svelte';
 import './assets/app.css';
 
 markOpaqueWindow();
+void prepareLanguage();
 mount(ToastOverlay, { target: document.getElementById('app')! });

@@ -33,3 +33,15 @@ describe('relativeAge', () => {
     expect(relativeAge(new Date(now.getTime() - age), now)).toBe(label);
   });
 });
+
+describe('relativeAge in other languages', () => {
+  it.each([
+    ['de-DE', 45 * SECOND, '45 Sek.'],
+    ['de-DE', 3 * 7 * DAY, '3 W'],
+    ['de-DE', -1, 'jetzt'],
+    ['fr-FR', 2 * DAY, '2j'],
+    ['zh-CN', 40 * DAY, '1个月'],
+  ])('%s: %i ms ago is %s', (locale, age, label) => {
+    expect(relativeAge(new Date(now.getTime() - age), now, locale)).toBe(label);
+  });
+});

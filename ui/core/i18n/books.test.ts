@@ -1,20 +1,16 @@
-import { describe, expect, it } from 'vitest';
-import { DECLARED_BOOKS, getPhrasebook } from './books';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { DECLARED_BOOKS, loadPhrasebook } from './books';
 import { enUS } from './books/en-US';
 import { enAR } from './books/en-AR';
 import { ruRU } from './books/ru-RU';
 import { ruRUFallback } from './books/ru-RU-fallback';
-import { completeBooks, lookUp } from './phrasebook';
+import { completeBook, indexCodes, type Book } from './phrasebook';
 
 const allKeys = Object.keys(enUS);
-const LATEST_ADDITIONS = [
-  'gif', 'searchGifs', 'poweredByKlipy', 'noGifsFound', 'failedToLoadGifs', 'desktopNotificationsLabel',
-  'desktopNotificationsDescription', 'notificationsNotSupported', 'notificationsDenied', 'reduceAnimationLabel',
-  'reduceAnimationDescription', 'themeGildedName', 'themeGildedDesc', 'themeArcaneName', 'themeArcaneDesc',
-  'themeCosmicName', 'themeCosmicDesc', 'themeVoidName', 'themeVoidDesc', 'sidebarStyleSubtleName',
-  'sidebarStyleSubtleDesc', 'sidebarStyleThemedName', 'sidebarStyleThemedDesc', 'sidebarStyleCandyCaneName',
-  'sidebarStyleCandyCaneDesc', 'changePhoto', 'cancel', 'save',
-];
+const books = new Map<string, Book>();
+beforeAll(async () => {
+  for (const [code, load] of DECLARED_BOOKS) books.set(code, await load());
+});
 
 describe('the books', () => {
   it('are declared in order', () => {
@@ -22,31 +18,24 @@ describe('the books', () => {
   });
 
   it.each([
-    ['en-US', 416],
-    ['de-DE', 388],
-    ['fr-FR', 388],
-    ['hi-IN', 388],
-    ['ru-RU', 388],
-    ['es-ES', 387],
-    ['zh-CN', 387],
-    ['ru-RU-fallback', 338],
-    ['en-AR', 94],
-    ['wa-GH', 94],
-  ])('%s holds %i keys of the English set, each with text', (code, count) => {
-    const book = DECLARED_BOOKS.find(([declared]) => declared === code)![1];
-    const keys = Object.keys(book);
-    expect(keys).toHaveLength(count);
-    expect(keys.filter((key) => !allKeys.includes(key))).toEqual([]);
+    ['de-DE', []],
+    ['fr-FR', []],
+    ['hi-IN', []],
+    ['ru-RU', []],
+    ['es-ES', ['followOnHot']],
+    ['zh-CN', ['followOnHot']],
+  ])('%s translates every key the interface shows (lacking only %j), each with text', (code, lacking) => {
+    const book = books.get(code)!;
+    expect(allKeys.filter((key) => !(key in book))).toEqual(lacking);
     expect(Object.values(book).every((phrase) => (typeof phrase === 'string' ? phrase : phrase.md).trim() !== '')).toBe(true);
   });
 
-  it.each(['de-DE', 'fr-FR', 'hi-IN', 'ru-RU'])('%s lacks exactly the latest additions', (code) => {
-    const book = DECLARED_BOOKS.find(([declared]) => declared === code)![1];
-    expect(allKeys.filter((key) => !(key in book))).toEqual(LATEST_ADDITIONS);
+  it.each(['en-AR', 'wa-GH', 'ru-RU-fallback'])('%s holds only keys of the English set', (code) => {
+    expect(Object.keys(books.get(code)!).filter((key) => !allKeys.includes(key))).toEqual([]);
   });
 
   it('keep every placeholder of the English text', () => {
-    for (const [code, book] of DECLARED_BOOKS) {
+    for (const [code, book] of books) {
       for (const [key, phrase] of Object.entries(book)) {
         const english = enUS[key as keyof typeof enUS];
         const placeholders = (text: unknown) => String(typeof text === 'object' ? (text as { md: string }).md : text).match(/\{\w+\}/g)?.sort() ?? [];
@@ -56,13 +45,12 @@ describe('the books', () => {
   });
 });
 
-describe('getPhrasebook', () => {
-  it('gives Russian its informal text, and English for the latest additions', () => {
-    const book = getPhrasebook('ru-RU');
+describe('loadPhrasebook', () => {
+  it('gives Russian its informal text, else the formal one, else English', async () => {
+    const book = await loadPhrasebook('ru-RU');
     expect(book.otpLoginEmailPrompt).toBe(ruRU.otpLoginEmailPrompt);
     expect(book.otpLoginEmailPrompt).not.toBe(ruRUFallback.otpLoginEmailPrompt);
-    expect(book.cancel).toBe('Cancel');
-    expect(getPhrasebook('ru-RU-fallback').bounceTutorial).toBe(enUS.bounceTutorial);
+    expect((await loadPhrasebook('ru-RU-fallback')).bounceTutorial).toBe(enUS.bounceTutorial);
   });
 
   it.each([
@@ -71,36 +59,34 @@ describe('getPhrasebook', () => {
     ['de-AT', 'de-DE'],
     ['pt-BR', 'en-US'],
     ['', 'en-US'],
-  ])('gives %s the book of %s', (code, expected) => {
-    expect(getPhrasebook(code)).toBe(getPhrasebook(expected));
+  ])('gives %s the book of %s', async (code, expected) => {
+    expect(await loadPhrasebook(code)).toBe(await loadPhrasebook(expected));
   });
 
-  it('fills the pirate book with English where it is silent', () => {
-    const book = getPhrasebook('en-AR');
+  it('fills the pirate book with English where it is silent', async () => {
+    const book = await loadPhrasebook('en-AR');
     expect(book.loginButton).toBe(enAR.loginButton);
     expect(book.privacyHeader).toBe('Privacy');
   });
 
-  it('reads English for keys the German book lacks', () => {
-    expect(getPhrasebook('de-DE').save).toBe('Save');
-    expect(getPhrasebook('de-DE').languageHeader).toBe('Sprache');
+  it('reads German texts from the German book, English where a book is silent', async () => {
+    expect((await loadPhrasebook('de-DE')).save).toBe('Speichern');
+    expect((await loadPhrasebook('es-ES')).followOnHot).toBe(enUS.followOnHot);
   });
 });
 
-describe('completeBooks', () => {
+describe('completing and choosing books', () => {
   it('uses a "-fallback" book before the default one and lets the first declared book own a language', () => {
-    const completed = completeBooks([
-      ['xx-A', { post: 'A post' }],
-      ['en-US', enUS],
-      ['xx-B', { post: 'B post', like: 'B like' }],
-      ['xx-B-fallback', { like: 'formal like', share: 'formal share' }],
-    ]);
-    expect(lookUp(completed, 'xx-B')).toMatchObject({ post: 'B post', like: 'B like', share: 'formal share', reply: 'Reply' });
-    expect(lookUp(completed, 'xx-ZZ').post).toBe('A post');
-    expect(lookUp(completed, 'xx-B-fallback').post).toBe('Post');
+    const codes = indexCodes(['xx-A', 'en-US', 'xx-B', 'xx-B-fallback']);
+    expect(codes.fallbackOf('xx-B')).toBe('xx-B-fallback');
+    expect(codes.fallbackOf('xx-B-fallback')).toBeUndefined();
+    expect(codes.fallbackOf('xx-A')).toBeUndefined();
+    expect(['xx-B', 'xx-ZZ', 'xx', 'pt-BR'].map(codes.resolve)).toEqual(['xx-B', 'xx-A', 'xx-A', 'en-US']);
+    const completed = completeBook(enUS, { post: 'B post', like: 'B like' }, { like: 'formal like', share: 'formal share' });
+    expect(completed).toMatchObject({ post: 'B post', like: 'B like', share: 'formal share', reply: 'Reply' });
   });
 
   it('refuses to work without the default book', () => {
-    expect(() => completeBooks([['de-DE', {}]])).toThrow('No default book selected');
+    expect(() => indexCodes(['de-DE'])).toThrow('No default book selected');
   });
 });

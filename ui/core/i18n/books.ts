@@ -1,28 +1,22 @@
-// The books in their declaration order (the order decides which book a bare language code
-// such as "en" names), completed once when the scripts load.
-import { deDE } from './books/de-DE';
-import { enAR } from './books/en-AR';
+// The books in their declaration order (the order decides which book a bare language code such as
+// "en" names). English is the default book and ships with the page; every other book is a chunk of
+// its own, fetched and completed the first time its language is chosen.
 import { enUS } from './books/en-US';
-import { esES } from './books/es-ES';
-import { frFR } from './books/fr-FR';
-import { hiIN } from './books/hi-IN';
-import { ruRU } from './books/ru-RU';
-import { ruRUFallback } from './books/ru-RU-fallback';
-import { waGH } from './books/wa-GH';
-import { zhCN } from './books/zh-CN';
-import { completeBooks, lookUp, type Book, type PhraseKey, type Phrasebook } from './phrasebook';
+import { completeBook, DEFAULT_CODE, indexCodes, type Book, type PhraseKey, type Phrasebook } from './phrasebook';
 
-export const DECLARED_BOOKS: readonly (readonly [string, Book])[] = [
-  ['de-DE', deDE],
-  ['en-AR', enAR],
-  ['en-US', enUS],
-  ['es-ES', esES],
-  ['fr-FR', frFR],
-  ['hi-IN', hiIN],
-  ['ru-RU', ruRU],
-  ['ru-RU-fallback', ruRUFallback],
-  ['wa-GH', waGH],
-  ['zh-CN', zhCN],
+type BookLoader = () => Promise<Book>;
+
+export const DECLARED_BOOKS: readonly (readonly [string, BookLoader])[] = [
+  ['de-DE', () => import('./books/de-DE').then((book) => book.deDE)],
+  ['en-AR', () => import('./books/en-AR').then((book) => book.enAR)],
+  ['en-US', async () => enUS],
+  ['es-ES', () => import('./books/es-ES').then((book) => book.esES)],
+  ['fr-FR', () => import('./books/fr-FR').then((book) => book.frFR)],
+  ['hi-IN', () => import('./books/hi-IN').then((book) => book.hiIN)],
+  ['ru-RU', () => import('./books/ru-RU').then((book) => book.ruRU)],
+  ['ru-RU-fallback', () => import('./books/ru-RU-fallback').then((book) => book.ruRUFallback)],
+  ['wa-GH', () => import('./books/wa-GH').then((book) => book.waGH)],
+  ['zh-CN', () => import('./books/zh-CN').then((book) => book.zhCN)],
 ];
 
 /** Languages offered by name; also used to recognise the system language. */
@@ -43,8 +37,27 @@ export const LANGUAGE_CHOICES: readonly ({ code: string } & ({ name: string } | 
   { code: 'wa-GH', nameKey: 'langWaGH' },
 ];
 
-const completed = completeBooks(DECLARED_BOOKS);
+const loaders = new Map(DECLARED_BOOKS);
+const codes = indexCodes(DECLARED_BOOKS.map(([code]) => code));
+const completed = new Map<string, Promise<Phrasebook>>([[DEFAULT_CODE, Promise.resolve(enUS)]]);
 
-export function getPhrasebook(code: string): Phrasebook {
-  return lookUp(completed, code);
+/** The default book, there from the start: what every view shows until a chosen book arrives. */
+export const defaultPhrasebook: Phrasebook = enUS;
+
+/** The completed book for a language code: its own, else its language's, else the default one. */
+export function loadPhrasebook(code: string): Promise<Phrasebook> {
+  const declared = codes.resolve(code);
+  let book = completed.get(declared);
+  if (!book) {
+    book = completeDeclared(declared);
+    completed.set(declared, book);
+    book.catch(() => completed.delete(declared)); // the next choice tries again
+  }
+  return book;
+}
+
+async function completeDeclared(code: string): Promise<Phrasebook> {
+  const fallbackCode = codes.fallbackOf(code);
+  const [own, fallback] = await Promise.all([loaders.get(code)!(), fallbackCode ? loaders.get(fallbackCode)!() : undefined]);
+  return completeBook(enUS, own, fallback);
 }

@@ -12,48 +12,41 @@ export type Phrasebook = Record<PhraseKey, Phrase>;
 export const DEFAULT_CODE = 'en-US';
 const FALLBACK_SUFFIX = '-fallback';
 
-export interface CompletedBooks {
-  defaultBook: Phrasebook;
-  /** every declared code → its completed book */
-  byCode: Map<string, Phrasebook>;
-  /** every code and each shorter code cut at a "-" → the first declared book that has it */
-  generic: Map<string, Phrasebook>;
+export interface DeclaredCodes {
+  /** the declared code whose book serves a language code */
+  resolve(code: string): string;
+  /** the declared "-fallback" book that completes a book, if any */
+  fallbackOf(code: string): string | undefined;
 }
 
-/** Completes every book: its own entries, then its "-fallback" book's, then the default book's. */
-export function completeBooks(declared: readonly (readonly [string, Book])[]): CompletedBooks {
-  const books = new Map(declared);
-  const defaultBook = books.get(DEFAULT_CODE) as Phrasebook | undefined;
-  if (!defaultBook) throw new Error('No default book selected');
-
-  const byCode = new Map<string, Phrasebook>();
-  for (const [code, book] of declared) {
-    if (code === DEFAULT_CODE) {
-      byCode.set(code, defaultBook);
-      continue;
-    }
-    const fallback = code.endsWith(FALLBACK_SUFFIX) ? undefined : books.get(code + FALLBACK_SUFFIX);
-    byCode.set(code, { ...defaultBook, ...fallback, ...book });
-  }
-
-  const generic = new Map<string, Phrasebook>();
-  for (const [code] of declared) {
+/** Which declared book serves which code: every code and each shorter code cut at a "-" belong
+ *  to the first declared book that has it; a look-up tries the exact code, then its first two
+ *  letters, then the default book. */
+export function indexCodes(declared: readonly string[]): DeclaredCodes {
+  if (!declared.includes(DEFAULT_CODE)) throw new Error('No default book selected');
+  const exact = new Set(declared);
+  const generic = new Map<string, string>();
+  for (const code of declared) {
     for (const shorter of codeAndPrefixes(code)) {
-      if (!generic.has(shorter)) generic.set(shorter, byCode.get(code)!);
+      if (!generic.has(shorter)) generic.set(shorter, code);
     }
   }
-  return { defaultBook, byCode, generic };
+  return {
+    resolve: (code) => (exact.has(code) ? code : (generic.get(code.slice(0, 2)) ?? DEFAULT_CODE)),
+    fallbackOf: (code) =>
+      code.endsWith(FALLBACK_SUFFIX) || !exact.has(code + FALLBACK_SUFFIX) ? undefined : code + FALLBACK_SUFFIX,
+  };
+}
+
+/** A book completed by its "-fallback" book's entries, then the default book's. */
+export function completeBook(defaultBook: Phrasebook, own: Book, fallback?: Book): Phrasebook {
+  return own === defaultBook ? defaultBook : { ...defaultBook, ...fallback, ...own };
 }
 
 /** "ru-RU-fallback" → "ru-RU-fallback", "ru-RU", "ru". */
 function codeAndPrefixes(code: string): string[] {
   const parts = code.split('-');
   return parts.map((_, index) => parts.slice(0, parts.length - index).join('-'));
-}
-
-/** The completed book of exactly that code, else the book of its language, else the default. */
-export function lookUp(completed: CompletedBooks, code: string): Phrasebook {
-  return completed.byCode.get(code) ?? completed.generic.get(code.slice(0, 2)) ?? completed.defaultBook;
 }
 
 /** Fills "{name}" placeholders. */

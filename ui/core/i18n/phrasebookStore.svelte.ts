@@ -1,5 +1,6 @@
 // The phrasebook every view reads: the book of the chosen language with markup turned into HTML.
-import { getPhrasebook } from './books';
+// Until a chosen book's chunk has arrived the views read English.
+import { defaultPhrasebook, loadPhrasebook } from './books';
 import { languageStore } from './languageStore.svelte';
 import { markupToHtml } from './markup';
 import type { PhraseKey, Phrasebook } from './phrasebook';
@@ -19,7 +20,36 @@ export function renderPhrasebook(book: Phrasebook): RenderedPhrasebook {
 }
 
 class PhrasebookStore {
-  current = $derived(renderPhrasebook(getPhrasebook(languageStore.code)));
+  current = $state(renderPhrasebook(defaultPhrasebook));
+  /** the code whose book is shown, or is on its way */
+  private shownCode = 'en-US';
+
+  /** Shows the book of the current language; a later choice wins over a book still loading. */
+  async follow(): Promise<void> {
+    const code = languageStore.code;
+    if (code === this.shownCode) return;
+    this.shownCode = code;
+    try {
+      const book = await loadPhrasebook(code);
+      if (this.shownCode === code) this.current = renderPhrasebook(book);
+    } catch (error) {
+      console.error('Failed to load the phrasebook:', error);
+      if (this.shownCode === code) this.shownCode = '';
+    }
+  }
 }
 
 export const phrasebookStore = new PhrasebookStore();
+
+$effect.root(() => {
+  $effect(() => {
+    void languageStore.code;
+    void phrasebookStore.follow();
+  });
+});
+
+/** Start-up: the remembered or system language, its book ready before the first view draws. */
+export function prepareLanguage(): Promise<void> {
+  languageStore.initialize();
+  return phrasebookStore.follow();
+}
