@@ -1,18 +1,19 @@
 // The leaderboard's time frames, all taken in one time zone (America/New_York) for the rows and the
 // countdown alike, and the rows a frame shows: each user's best score.
 import { DateTime } from 'luxon';
+import type { PhraseKey } from '../core/i18n/phrasebook';
 import type { Score } from '../service/records';
 
 export const LEADERBOARD_ZONE = 'America/New_York';
 
 export type Frame = 'day' | 'week' | 'month' | 'year' | 'all';
 
-export const FRAMES: { frame: Frame; label: string }[] = [
-  { frame: 'day', label: 'Daily' },
-  { frame: 'week', label: 'Weekly' },
-  { frame: 'month', label: 'Monthly' },
-  { frame: 'year', label: 'Yearly' },
-  { frame: 'all', label: 'All Time' },
+export const FRAMES: { frame: Frame; labelKey: PhraseKey }[] = [
+  { frame: 'day', labelKey: 'timeFrameDaily' },
+  { frame: 'week', labelKey: 'timeFrameWeekly' },
+  { frame: 'month', labelKey: 'timeFrameMonthly' },
+  { frame: 'year', labelKey: 'timeFrameYearly' },
+  { frame: 'all', labelKey: 'timeFrameAllTime' },
 ];
 
 /** The frame around `now`, from its first to its last millisecond; weeks start on Monday. */
