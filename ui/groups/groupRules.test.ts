@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { enUS } from '../core/i18n/books/en-US';
 import type { Group } from '../service/records';
 import { byMembers, groupNameHint, groupSlugHint } from './groupRules';
 
@@ -12,7 +13,7 @@ describe('the create-group hints', () => {
     ['🎮🎮🎮', 'Great name!'],
     ['Two\nlines', 'Invalid name'],
   ])('name %j: %s', (name, hint) => {
-    expect(groupNameHint(name)).toBe(hint);
+    expect(enUS[groupNameHint(name)]).toBe(hint);
   });
 
   it.each([
@@ -25,7 +26,7 @@ describe('the create-group hints', () => {
     ['night owls', 'Invalid slug'],
     ['ünï', 'Invalid slug'],
   ])('slug %j: %s', (slug, hint) => {
-    expect(groupSlugHint(slug)).toBe(hint);
+    expect(enUS[groupSlugHint(slug)]).toBe(hint);
   });
 });
 

@@ -1,5 +1,6 @@
 // The rules of a group's name and slug, as the service applies them, and the hints the
 // create-group dialog shows; and the directory's order.
+import type { PhraseKey } from '../core/i18n/phrasebook';
 import type { Group } from '../service/records';
 
 const SLUG_PATTERN = /^[a-zA-Z0-9_]{3,20}$/;
@@ -16,14 +17,16 @@ export function isValidGroupSlug(slug: string): boolean {
   return SLUG_PATTERN.test(slug);
 }
 
-export function groupNameHint(name: string): string {
-  if (name === '') return 'Group name';
-  return isValidGroupName(name) ? 'Great name!' : 'Invalid name';
+/** The phrase under the name field: a prompt, praise or a warning. */
+export function groupNameHint(name: string): PhraseKey {
+  if (name === '') return 'groupNameEmpty';
+  return isValidGroupName(name) ? 'groupNameHintValid' : 'groupNameHintInvalid';
 }
 
-export function groupSlugHint(slug: string): string {
-  if (slug === '') return 'Group slug';
-  return isValidGroupSlug(slug) ? 'Nice slug!' : 'Invalid slug';
+/** The phrase under the slug field. */
+export function groupSlugHint(slug: string): PhraseKey {
+  if (slug === '') return 'groupSlugAriaLabel';
+  return isValidGroupSlug(slug) ? 'groupSlugHintValid' : 'groupSlugHintInvalid';
 }
 
 /** Most members first; absent counts as 0; equal counts keep the given order. */

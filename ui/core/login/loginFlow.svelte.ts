@@ -1,5 +1,6 @@
 // Signing in with a code sent by e-mail: ask for a code, check it, start again signed in.
 import type { ServiceConnection } from '../../service/client';
+import type { PhraseKey } from '../i18n/phrasebook';
 import { recordAnalytic } from './analytics';
 import { runStep } from './formStep';
 import { SESSION_COOKIE_DAYS } from './messages';
@@ -17,7 +18,8 @@ export class LoginFlow {
   pending = $state(false);
   error = $state<string | undefined>();
   /** shown once a code is on its way */
-  notice = $state<string | undefined>();
+  /** the phrase of the notice shown, if any */
+  notice = $state<PhraseKey | undefined>();
 
   emailValid = $derived(isValidEmail(this.email));
   /** the last code the service refused: it no longer looks valid */
@@ -38,7 +40,7 @@ export class LoginFlow {
       const answer = await this.connection.client.requestLoginEmail({ email: this.email });
       recordAnalytic(this.connection.client, 'login', 'login_email_form', { step: 'email_sent', success: true });
       this.token = answer.token ?? '';
-      this.notice = 'OTP code sent to your email!';
+      this.notice = 'otpCodeSentNotice';
       this.step = 'otp';
     });
   }

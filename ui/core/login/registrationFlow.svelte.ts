@@ -1,6 +1,7 @@
 // Creating an account: details, a code sent by e-mail, then a fresh start signed in (the service
 // sets the new session as a cookie, which the fetch hook keeps).
 import type { ServiceConnection } from '../../service/client';
+import type { PhraseKey } from '../i18n/phrasebook';
 import { recordAnalytic } from './analytics';
 import { runStep } from './formStep';
 import { isValidCode, isValidEmail, isValidUsername } from './validation';
@@ -16,7 +17,8 @@ export class RegistrationFlow {
   token = $state('');
   pending = $state(false);
   error = $state<string | undefined>();
-  notice = $state<string | undefined>();
+  /** the phrase of the notice shown, if any */
+  notice = $state<PhraseKey | undefined>();
 
   emailValid = $derived(isValidEmail(this.email));
   usernameValid = $derived(isValidUsername(this.username));
@@ -37,7 +39,7 @@ export class RegistrationFlow {
       const request = { email: this.email } as { email: string; captcha: string };
       const answer = await this.connection.client.requestRegistrationEmail(request);
       this.token = answer.token ?? '';
-      this.notice = 'Registration code sent to your email!';
+      this.notice = 'registrationCodeSentNotice';
       this.step = 'otp';
     });
   }

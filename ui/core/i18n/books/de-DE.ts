@@ -531,4 +531,10 @@ export const deDE: Book = {
   pellomTagline: 'Sammle Bits und Bytes, weiche den Bugs aus',
   pellomCanvasAriaLabel: 'Pellom: Eingabe startet, die Pfeiltasten lenken',
   startButton: 'Los',
+  groupNameHintValid: 'Toller Name!',
+  groupNameHintInvalid: 'Ungültiger Name',
+  groupSlugHintValid: 'Schönes Kürzel!',
+  groupSlugHintInvalid: 'Ungültiges Kürzel',
+  otpCodeSentNotice: 'Der Anmeldecode wurde an deine E-Mail-Adresse gesendet!',
+  registrationCodeSentNotice: 'Der Registrierungscode wurde an deine E-Mail-Adresse gesendet!',
 };

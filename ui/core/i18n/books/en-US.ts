@@ -529,4 +529,10 @@ export const enUS = {
   pellomTagline: 'Collect bits and bytes, dodge the bugs',
   pellomCanvasAriaLabel: 'Pellom: Enter starts, the arrow keys steer',
   startButton: 'Start',
+  groupNameHintValid: 'Great name!',
+  groupNameHintInvalid: 'Invalid name',
+  groupSlugHintValid: 'Nice slug!',
+  groupSlugHintInvalid: 'Invalid slug',
+  otpCodeSentNotice: 'OTP code sent to your email!',
+  registrationCodeSentNotice: 'Registration code sent to your email!',
 };

@@ -530,4 +530,10 @@ export const esES: Book = {
   pellomTagline: 'Recoge bits y bytes, esquiva los bugs',
   pellomCanvasAriaLabel: 'Pellom: Intro empieza, las flechas dirigen',
   startButton: 'Empezar',
+  groupNameHintValid: '¡Buen nombre!',
+  groupNameHintInvalid: 'Nombre no válido',
+  groupSlugHintValid: '¡Buen identificador!',
+  groupSlugHintInvalid: 'Identificador no válido',
+  otpCodeSentNotice: '¡Código enviado a tu correo!',
+  registrationCodeSentNotice: '¡Código de registro enviado a tu correo!',
 };

@@ -531,4 +531,10 @@ export const frFR: Book = {
   pellomTagline: 'Ramassez bits et octets, évitez les bugs',
   pellomCanvasAriaLabel: 'Pellom : Entrée pour commencer, les flèches pour diriger',
   startButton: 'Commencer',
+  groupNameHintValid: 'Joli nom !',
+  groupNameHintInvalid: 'Nom non valide',
+  groupSlugHintValid: 'Bel identifiant !',
+  groupSlugHintInvalid: 'Identifiant non valide',
+  otpCodeSentNotice: 'Code envoyé à votre adresse e-mail !',
+  registrationCodeSentNotice: "Code d'inscription envoyé à votre adresse e-mail !",
 };

@@ -531,4 +531,10 @@ export const hiIN: Book = {
   pellomTagline: 'बिट और बाइट इकट्ठा करें, बग से बचें',
   pellomCanvasAriaLabel: 'Pellom: Enter से शुरू करें, तीर कुंजियों से चलाएँ',
   startButton: 'शुरू करें',
+  groupNameHintValid: 'बढ़िया नाम!',
+  groupNameHintInvalid: 'अमान्य नाम',
+  groupSlugHintValid: 'बढ़िया स्लग!',
+  groupSlugHintInvalid: 'अमान्य स्लग',
+  otpCodeSentNotice: 'OTP कोड आपके ईमेल पर भेजा गया!',
+  registrationCodeSentNotice: 'पंजीकरण कोड आपके ईमेल पर भेजा गया!',
 };

@@ -531,4 +531,10 @@ export const ruRU: Book = {
   pellomTagline: 'Собирай биты и байты, уворачивайся от багов',
   pellomCanvasAriaLabel: 'Pellom: Enter — старт, стрелки — управление',
   startButton: 'Старт',
+  groupNameHintValid: 'Отличное название!',
+  groupNameHintInvalid: 'Недопустимое название',
+  groupSlugHintValid: 'Хороший адрес!',
+  groupSlugHintInvalid: 'Недопустимый адрес',
+  otpCodeSentNotice: 'Код отправлен тебе на почту!',
+  registrationCodeSentNotice: 'Код регистрации отправлен тебе на почту!',
 };

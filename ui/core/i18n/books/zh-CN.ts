@@ -530,4 +530,10 @@ export const zhCN: Book = {
   pellomTagline: '收集比特和字节，躲开虫子',
   pellomCanvasAriaLabel: 'Pellom：回车开始，方向键控制',
   startButton: '开始',
+  groupNameHintValid: '好名字！',
+  groupNameHintInvalid: '名称无效',
+  groupSlugHintValid: '短名不错！',
+  groupSlugHintInvalid: '短名无效',
+  otpCodeSentNotice: '验证码已发送到你的邮箱！',
+  registrationCodeSentNotice: '注册码已发送到你的邮箱！',
 };
