@@ -5,6 +5,7 @@
 #include "auth/session_lookup.h"
 #include "codec/decode.h"
 #include "codec/encode.h"
+#include "routes/calls.h"
 #include "routes/games.h"
 #include "routes/checkout_page.h"
 #include "routes/route_error.h"
@@ -54,6 +55,7 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_group_routes(routes_);
   routes::add_notification_routes(routes_);
   routes::add_call_routes(routes_);
+  routes::add_call_streams(gate_);
   routes::add_analytics_routes(routes_);
   routes::add_game_routes(routes_);
   routes::add_game_streams(gate_);

@@ -1,12 +1,11 @@
-// Access to voice and video calls of a chat or a group.
+// Join tokens for the voice and video calls of a chat or a group.
 #include <iostream>
 
 #include "auth/call_token.h"
-#include "routes/chat_access.h"
-#include "routes/fields.h"
+#include "routes/calls.h"
+#include "routes/calls_access.h"
 #include "routes/route_error.h"
 #include "routes/route_table.h"
-#include "store/groups.h"
 #include "store/users.h"
 
 namespace kova::routes {
@@ -14,37 +13,10 @@ namespace {
 
 constexpr int64_t kCallTokenLifetime = 6 * 60 * 60;
 
-struct Room {
-  std::string name;
-  std::string title;
-};
-
-// A direct chat's call is titled by the people in it, a channel's by its name.
-Room chat_room(Context& ctx, int64_t chat_id, int64_t user) {
-  const auto chat = readable_chat(ctx, chat_id, user);
-  std::string title = chat.name.value_or("");
-  if (title.empty()) {
-    for (const auto& member : store::find_users(ctx.db, store::chat_member_ids(ctx.db, chat.id))) {
-      if (member.id == user) continue;
-      title += (title.empty() ? "Call with " : ", ") + member.username;
-    }
-  }
-  return {"chat-" + std::to_string(chat.id), title.empty() ? "Call" : title};
-}
-
-Room group_room(Context& ctx, int64_t group_id, int64_t user) {
-  const auto group = store::find_group(ctx.db, group_id);
-  if (!group) fail(404);
-  if (!store::find_group_membership(ctx.db, group->id, user)) fail(403);
-  return {"group-" + std::to_string(group->id), group->name};
-}
-
 RouteReply get_call_token(Context& ctx, const RouteCall& call) {
-  static const std::regex call_type_pattern("^(chat|group)$");
   const Fields fields(call.request);
-  const auto type = fields.matching("callType", call_type_pattern, 5);
-  const auto reference = fields.id("referenceId");
-  const auto room = type == "chat" ? chat_room(ctx, reference, call.user()) : group_room(ctx, reference, call.user());
+  const auto type = read_call_type(fields);
+  const auto room = call_room(ctx, type, fields.id("referenceId"), call.user());
   const auto& settings = ctx.settings.calls;
   if (settings.api_key.empty() || settings.api_secret.empty()) {
     std::cerr << "getCallToken: the conferencing API key and secret are not set\n";
@@ -63,6 +35,9 @@ RouteReply get_call_token(Context& ctx, const RouteCall& call) {
 
 }  // namespace
 
-void add_call_routes(RouteTable& table) { table.add("getCallToken", {get_call_token, true, std::nullopt}); }
+void add_call_routes(RouteTable& table) {
+  table.add("getCallToken", {get_call_token, true, std::nullopt});
+  add_running_call_routes(table);
+}
 
 }  // namespace kova::routes

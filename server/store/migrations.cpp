@@ -430,6 +430,26 @@ CREATE TRIGGER group_member_left AFTER DELETE ON group_memberships BEGIN
   UPDATE groups SET member_count = member_count - 1 WHERE id = OLD."group";
 END;
 )sql",
+    // 11: calls of a chat or a group and who is in them; one running call per chat or group
+    R"sql(
+CREATE TABLE calls (
+  id INTEGER PRIMARY KEY,
+  room_name TEXT NOT NULL,
+  call_type TEXT NOT NULL,
+  reference_id INTEGER NOT NULL,
+  started_at INTEGER NOT NULL,
+  ended_at INTEGER,
+  max_participants INTEGER NOT NULL DEFAULT 0,
+  created_by INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE
+);
+CREATE UNIQUE INDEX calls_running ON calls(call_type, reference_id) WHERE ended_at IS NULL;
+CREATE TABLE call_participants (
+  call INTEGER NOT NULL REFERENCES calls(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  joined INTEGER NOT NULL,
+  PRIMARY KEY (call, user)
+);
+)sql",
 };
 
 int64_t schema_version(Database& db) {

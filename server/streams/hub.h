@@ -14,7 +14,7 @@
 
 namespace kova::streams {
 
-enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants };
+enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants, call_events };
 
 // Who listens to what: open, authenticated streams by user. Each item is
 // encoded once and the same bytes are queued on every listener's socket.
