@@ -13,6 +13,8 @@ ctest --test-dir build --output-on-failure -j2
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2 --target shutdown_tests
 build-asan/tests/host/shutdown_tests
+# the service's MessagePack decoder and route entry under libFuzzer, a minute each
+tests/server/fuzz/run.sh 60
 npx svelte-check --tsconfig ./tsconfig.json --fail-on-warnings
 npx vitest run
 # the Release build packagers make, and its Debian package, which an end-to-end test installs
