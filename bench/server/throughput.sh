@@ -3,7 +3,7 @@
 # loopback against getUser, for a bounded time. Prints requests/s and p99 last.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-server="${KOVA_SERVER:-$here/../../build-server/server/kova-server}"
+server="${KOVA_SERVER:-$here/../../build/server/kova-server}"
 port="${PORT:-18210}"
 seconds="${SECONDS_TO_RUN:-10}"
 data="$(mktemp -d)"
