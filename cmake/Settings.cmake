@@ -6,8 +6,9 @@ set(KOVA_WEB_ADDRESS "https://127.0.0.1:8443" CACHE STRING
 set(KOVA_IMAGE_DELIVERY_BASE "https://127.0.0.1:8444" CACHE STRING "Image delivery service origin")
 set(KOVA_IMAGE_ACCOUNT_HASH "local" CACHE STRING "Image delivery account hash")
 set(KOVA_VIDEO_UPLOAD_BASE "https://127.0.0.1:8444" CACHE STRING "Video upload service origin")
-set(KOVA_GIF_API_BASE "https://127.0.0.1:8444" CACHE STRING "GIF search API address")
-set(KOVA_GIF_API_KEY "" CACHE STRING "GIF search API key")
+# the local service answers GIF searches on its API listener
+set(KOVA_GIF_API_BASE "https://127.0.0.1:8443" CACHE STRING "GIF search API address")
+set(KOVA_GIF_API_KEY "" CACHE STRING "GIF search API key (empty: no GIF button); scripts/run.sh sets a local one")
 set(KOVA_CALLS_ADDRESS "ws://127.0.0.1:7880" CACHE STRING
     "Conferencing (LiveKit) server origin that call tokens name, ws:// or wss://; the pages may connect to it")
 set(KOVA_APP_IDENTIFIER "gg.kova.desktop" CACHE STRING "Reverse-domain application identifier")

@@ -3,6 +3,8 @@
 # runs the desktop program against it. The service stops with the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# the local GIF search's key: the build's interface and the local service share it
+export KOVA_GIF_API_KEY="${KOVA_GIF_API_KEY:-local-gif-search}"
 scripts/setup.sh build
 
 if [ -z "${DISPLAY:-}" ]; then

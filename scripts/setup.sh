@@ -23,5 +23,8 @@ if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.j
   npm ci --no-audit --no-fund
 fi
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_WERROR=ON
+# a GIF search key in the environment reaches the interface (the local service answers to the same one)
+gif_key=()
+[ -z "${KOVA_GIF_API_KEY:-}" ] || gif_key=(-DKOVA_GIF_API_KEY="$KOVA_GIF_API_KEY")
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_WERROR=ON "${gif_key[@]}"
 cmake --build "$build_dir" -j2

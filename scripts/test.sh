@@ -5,6 +5,8 @@
 # desktop program under Xvfb, against the local service).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# the local GIF search's key: the build's interface and the local service share it
+export KOVA_GIF_API_KEY="${KOVA_GIF_API_KEY:-local-gif-search}"
 scripts/setup.sh build
 
 export NO_AT_BRIDGE=1
