@@ -70,7 +70,7 @@ RouteReply start_call(Context& ctx, const RouteCall& call) {
 // Leaving a call: the starter's leaving ends it for everyone, as does the last participant's.
 // Leaving a call that has ended already answers it as it is.
 RouteReply end_call(Context& ctx, const RouteCall& call) {
-  auto ended = stored_call(ctx, read_id(call.request));
+  auto ended = stored_call(ctx, Fields(call.request).id("callId"));
   call_room(ctx, ended.call_type, ended.reference_id, call.user());
   if (ended.ended_at) return {call_record(ended), {}};
   store::Transaction tx(ctx.db);

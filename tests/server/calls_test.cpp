@@ -45,7 +45,9 @@ class Calls : public ServiceFixture {
   Reply start(const std::string& session, const char* type = "chat", int64_t reference = 0) {
     return post("startCall", place(type, reference ? reference : chat), session);
   }
-  Reply end(const std::string& session, int64_t call) { return post("endCall", codec::Value::id(call), session); }
+  Reply end(const std::string& session, int64_t call) {
+    return post("endCall", codec::Record().add("callId", codec::Value::id(call)), session);
+  }
   std::vector<int64_t> active(const std::string& session, const codec::Value& request = codec::Record()) {
     const auto reply = post("listActiveCalls", request, session);
     EXPECT_EQ(reply.status, 200);

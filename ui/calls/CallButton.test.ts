@@ -6,16 +6,29 @@ import CallButton from './CallButton.svelte';
 
 const GRANT = { token: 'jwt', url: 'wss://calls.test', roomName: 'chat-5', displayName: 'Call with pixel' };
 
-function serviceAnswering(answer: () => Promise<Response>) {
-  const bodies: unknown[] = [];
+const CALL = { id: 77n, roomName: 'chat-5', callType: 'chat', referenceId: 5n, startedAt: new Date(0) };
+
+const answer = (value: unknown) => async () => new Response(new Uint8Array(encode(value)));
+const refuse = async () => new Response(null, { status: 403, statusText: 'Forbidden' });
+
+/** A service whose routes answer as given (the call starts, the token is granted, by default); it notes each request. */
+function serviceAnswering(answers: Record<string, () => Promise<Response>> = {}) {
+  const routes: Record<string, () => Promise<Response>> = {
+    '/start-call': answer(CALL),
+    '/get-call-token': answer(GRANT),
+    '/end-call': answer(CALL),
+    ...answers,
+  };
+  const requests: [string, unknown][] = [];
   const app = testApp({
     session: 'S'.repeat(43),
     fetch: async (input, init) => {
-      if (new URL(input).pathname === '/get-call-token') bodies.push(decode(init.body as Uint8Array));
-      return answer();
+      const path = new URL(input).pathname;
+      requests.push([path, decode(init.body as Uint8Array)]);
+      return routes[path]();
     },
   });
-  return { app, bodies };
+  return { app, requests };
 }
 
 afterEach(() => {
@@ -24,12 +37,14 @@ afterEach(() => {
 });
 
 describe('CallButton', () => {
-  it('asks once for a token however quickly it is clicked, and hands the grant over', async () => {
+  it('starts the call and asks once for a token however quickly it is clicked, and hands the grant over', async () => {
     let release!: () => void;
     const held = new Promise<void>((resolve) => (release = resolve));
-    const { app, bodies } = serviceAnswering(async () => {
-      await held;
-      return new Response(new Uint8Array(encode(GRANT)));
+    const { app, requests } = serviceAnswering({
+      '/get-call-token': async () => {
+        await held;
+        return new Response(new Uint8Array(encode(GRANT)));
+      },
     });
     const onCallStart = vi.fn();
     renderWithApp(CallButton, { callType: 'chat', referenceId: 5n, onCallStart }, app);
@@ -39,15 +54,18 @@ describe('CallButton', () => {
     await fireEvent.click(button);
     expect(button).toHaveProperty('disabled', true);
     release();
-    await vi.waitFor(() => expect(onCallStart).toHaveBeenCalledWith('jwt', 'wss://calls.test', 'chat-5', 'Call with pixel'));
-    expect(bodies).toEqual([{ callType: 'chat', referenceId: 5n }]);
+    await vi.waitFor(() => expect(onCallStart).toHaveBeenCalledWith('jwt', 'wss://calls.test', 'chat-5', 'Call with pixel', 77n));
+    expect(requests).toEqual([
+      ['/start-call', { callType: 'chat', referenceId: 5n }],
+      ['/get-call-token', { callType: 'chat', referenceId: 5n }],
+    ]);
     expect(button).toHaveProperty('disabled', false);
   });
 
   it('shows "Failed to start call" as its title for 3 s after a refused request', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const { app } = serviceAnswering(async () => new Response(null, { status: 403, statusText: 'Forbidden' }));
+    const { app } = serviceAnswering({ '/start-call': refuse });
     const onCallStart = vi.fn();
     renderWithApp(CallButton, { callType: 'group', referenceId: 9n, onCallStart }, app);
     const button = screen.getByRole('button', { name: 'Start call' });
@@ -59,10 +77,23 @@ describe('CallButton', () => {
     await vi.waitFor(() => expect(button.title).toBe('Start a call'));
   });
 
+  it('leaves the call it started when no token comes, so the chat does not show it running', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { app, requests } = serviceAnswering({ '/get-call-token': refuse });
+    const onCallStart = vi.fn();
+    renderWithApp(CallButton, { callType: 'chat', referenceId: 5n, onCallStart }, app);
+    const button = screen.getByRole('button', { name: 'Start call' });
+    await fireEvent.click(button);
+    await vi.waitFor(() => expect(requests.map(([path]) => path)).toEqual(['/start-call', '/get-call-token', '/end-call']));
+    expect(requests[2][1]).toEqual({ callId: 77n });
+    expect(onCallStart).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(button.title).toBe('Failed to start call'));
+  });
+
   it('does nothing while disabled', async () => {
-    const { app, bodies } = serviceAnswering(async () => new Response(new Uint8Array(encode(GRANT))));
+    const { app, requests } = serviceAnswering();
     renderWithApp(CallButton, { callType: 'chat', referenceId: 5n, disabled: true, onCallStart: vi.fn() }, app);
     await fireEvent.click(screen.getByRole('button', { name: 'Start call' }));
-    expect(bodies).toEqual([]);
+    expect(requests).toEqual([]);
   });
 });

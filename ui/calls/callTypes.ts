@@ -12,6 +12,11 @@ export interface CallGrant {
   displayName: string;
 }
 
+/** A grant for the running call the user has entered, and that call's id at the service. */
+export interface JoinedCall extends CallGrant {
+  callId: bigint;
+}
+
 export interface ParticipantInfo {
   identity: string;
   name: string;
