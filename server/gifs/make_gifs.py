@@ -53,6 +53,9 @@ def lzw(indices, min_code_size=4):
                 width += 1
         word = bytes([value])
     emit(table[word])
+    # the decoder adds one more entry on reading the last code and may widen before the end code
+    if next_code == (1 << width) and width < 12:
+        width += 1
     emit(end)
     if nbits:
         out.append(bits & 0xFF)
