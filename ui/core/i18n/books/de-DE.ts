@@ -631,4 +631,8 @@ export const deDE: Book = {
   microphoneLevel: 'Mikrofonpegel',
   youParenthesized: '(Du)',
   mutedLabel: 'Stummgeschaltet',
+  relationFriend: 'befreundet',
+  relationWantsToBeFriend: 'möchte mit dir befreundet sein',
+  relationFollowed: 'gefolgt',
+  relationAdd: 'hinzufügen',
 };

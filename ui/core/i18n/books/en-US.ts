@@ -629,4 +629,8 @@ export const enUS = {
   microphoneLevel: 'Microphone level',
   youParenthesized: '(You)',
   mutedLabel: 'Muted',
+  relationFriend: 'friend',
+  relationWantsToBeFriend: 'wants to be your friend',
+  relationFollowed: 'followed',
+  relationAdd: 'add',
 };

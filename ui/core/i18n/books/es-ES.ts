@@ -630,4 +630,8 @@ export const esES: Book = {
   microphoneLevel: 'Nivel del micrófono',
   youParenthesized: '(Tú)',
   mutedLabel: 'Silenciado',
+  relationFriend: 'amigo',
+  relationWantsToBeFriend: 'quiere ser tu amigo',
+  relationFollowed: 'seguido',
+  relationAdd: 'añadir',
 };

@@ -631,4 +631,8 @@ export const frFR: Book = {
   microphoneLevel: 'Niveau du micro',
   youParenthesized: '(Vous)',
   mutedLabel: 'Micro coupé',
+  relationFriend: 'ami',
+  relationWantsToBeFriend: 'veut être votre ami',
+  relationFollowed: 'suivi',
+  relationAdd: 'ajouter',
 };

@@ -631,4 +631,8 @@ export const hiIN: Book = {
   microphoneLevel: 'माइक्रोफ़ोन स्तर',
   youParenthesized: '(आप)',
   mutedLabel: 'म्यूट',
+  relationFriend: 'दोस्त',
+  relationWantsToBeFriend: 'आपका दोस्त बनना चाहता है',
+  relationFollowed: 'फ़ॉलो किया',
+  relationAdd: 'जोड़ें',
 };

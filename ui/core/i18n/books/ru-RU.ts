@@ -631,4 +631,8 @@ export const ruRU: Book = {
   microphoneLevel: 'Уровень микрофона',
   youParenthesized: '(Ты)',
   mutedLabel: 'Микрофон выключен',
+  relationFriend: 'друг',
+  relationWantsToBeFriend: 'хочет дружить',
+  relationFollowed: 'подписка',
+  relationAdd: 'добавить',
 };

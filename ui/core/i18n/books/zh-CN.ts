@@ -630,4 +630,8 @@ export const zhCN: Book = {
   microphoneLevel: '麦克风音量',
   youParenthesized: '（你）',
   mutedLabel: '已静音',
+  relationFriend: '好友',
+  relationWantsToBeFriend: '想加你为好友',
+  relationFollowed: '已关注',
+  relationAdd: '添加',
 };
