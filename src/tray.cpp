@@ -51,11 +51,15 @@ const shell::Icon& Tray::badge() {
   return *badge_;
 }
 
+// Every incoming message updates the counts; the image changes only between none and some unread,
+// so it is handed to the tray only then (a new image is a new PNG file for a StatusNotifierItem).
 void Tray::update_badge(shell::Shell& shell, std::uint32_t unread_messages, std::uint32_t unread_notifications) {
   if (!shell.has_tray(kTrayId)) return;
-  (void)shell.set_tray_tooltip(kTrayId, tray_tooltip(unread_messages, unread_notifications));
   const bool unread = unread_messages > 0 || unread_notifications > 0;
-  (void)shell.set_tray_icon(kTrayId, unread ? badge() : icon_);
+  std::lock_guard lock(update_mutex_);
+  (void)shell.set_tray_tooltip(kTrayId, tray_tooltip(unread_messages, unread_notifications));
+  if (badge_shown_ == unread) return;
+  if (shell.set_tray_icon(kTrayId, unread ? badge() : icon_)) badge_shown_ = unread;
 }
 
 }  // namespace kova

@@ -38,6 +38,9 @@ class Tray {
   std::once_flag badge_once_;
   std::optional<shell::Icon> badge_;
   std::atomic<bool> missing_reported_{false};
+  // Updates come from the command workers: one at a time, so the image shown follows the last count.
+  std::mutex update_mutex_;
+  std::optional<bool> badge_shown_;  // unknown until the first update
 };
 
 }  // namespace kova

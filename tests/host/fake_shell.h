@@ -31,6 +31,7 @@ class FakeShell : public shell::Shell {
   std::optional<shell::Monitor> monitor = shell::Monitor{1920, 1080, 1.0};
   std::optional<shell::TrayConfig> tray;
   bool tray_host = true;  // whether a tray host shows the icon
+  int tray_images_set = 0;
   std::map<std::string, std::function<void(shell::ShortcutState)>, std::less<>> shortcuts;
   std::vector<std::string> held_shortcuts;  // registration fails for these
   std::optional<int> exit_code;
@@ -100,6 +101,7 @@ class FakeShell : public shell::Shell {
   }
   Status set_tray_icon(std::string_view, const shell::Icon& icon) override {
     tray->icon = icon;
+    ++tray_images_set;
     return {};
   }
   bool is_tray_shown(std::string_view id) override { return has_tray(id) && tray_host; }

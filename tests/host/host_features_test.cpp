@@ -216,6 +216,21 @@ TEST_F(Host, TrayTooltipAndImageFollowTheCounts) {
   }
 }
 
+// A busy chat updates the counts with every message; the tray gets a new image only when the
+// badge comes or goes.
+TEST_F(Host, TrayImageChangesOnlyWithTheBadge) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  for (std::uint32_t unread = 1; unread <= 50; ++unread) {
+    ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", unread}, {"unreadNotifications", 0}}).ok());
+  }
+  EXPECT_EQ(shell_.tray->tooltip, "KOVA - 50 messages, 0 notifications");
+  EXPECT_EQ(shell_.tray_images_set, 1);
+  ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 0}, {"unreadNotifications", 0}}).ok());
+  ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 0}, {"unreadNotifications", 0}}).ok());
+  EXPECT_EQ(shell_.tray_images_set, 2);
+  EXPECT_EQ(shell_.tray->icon.rgba, solid_icon(32).rgba);
+}
+
 TEST_F(Host, TrayMenuAndClicks) {
   ASSERT_TRUE(tray_.install(shell_).ok());
   shell_.hide_window("main");
