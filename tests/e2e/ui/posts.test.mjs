@@ -1,10 +1,21 @@
 // The feed in Chromium against the local service: Hot with the demo community's posts paging as
-// the reader scrolls, likes seen by another user, a thread with its replies, publishing to a group
-// and deleting one's own post.
+// the reader scrolls, likes seen by another user, a thread with its replies (and one arriving live),
+// the GIF picker, publishing to a group and deleting one's own post.
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { waitFor } from '../lib/wait.mjs';
 import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
+
+// The GIF key the interface was built with; the service started below answers to the same one.
+function builtGifKey() {
+  const cache = process.env.KOVA_BUILD && join(process.env.KOVA_BUILD, 'CMakeCache.txt');
+  if (!cache || !existsSync(cache)) return '';
+  return /^KOVA_GIF_API_KEY:STRING=(.*)$/m.exec(readFileSync(cache, 'utf8'))?.[1] ?? '';
+}
+const gifKey = builtGifKey();
+if (gifKey) process.env.KOVA_GIF_API_KEY = gifKey;
 
 const BASE58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
 function postCode(id) {
@@ -105,6 +116,75 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     await post(page, 'Most ORBIX games').waitFor();
     const thread = await shared.service.call(undefined, 'getThreadForPost', { post: root.id });
     assert.equal(thread.thread.replies.length, 3);
+    await page.context().close();
+  });
+
+  it('shows a reply by another user live in an open thread, with its count', async () => {
+    const root = await publishThroughService('nova', '<p>who is up for a night run?</p>');
+    const page = await pageOf('pixel', `/t/${postCode(root.id)}`);
+    const card = post(page, 'who is up for a night run?');
+    await card.waitFor();
+    // the thread listens once the page has shown it; a reply published now must arrive without a reload
+    await page.waitForTimeout(300);
+    await publishThroughService('juno', '<p>count me in</p>', { replyTo: root.id });
+    await post(page, 'count me in').waitFor();
+    await waitFor(async () => (await card.getByTestId('replies').textContent()) === '1', 'the reply count');
+    await page.context().close();
+  });
+
+  /** Opens Create Post as nova, picks the "heart" search's GIF and writes the text. */
+  async function draftGifPost(text) {
+    const page = await pageOf('nova', '/hot');
+    await page.getByRole('button', { name: 'Create Post' }).first().click();
+    const dialog = page.getByRole('dialog', { name: 'Create Post' });
+    await dialog.getByTitle('GIF').click();
+    const picker = dialog.getByRole('dialog', { name: 'GIF picker' });
+    await picker.getByTitle('Bouncing Ball').waitFor();
+    assert.equal(await picker.getByTitle('Sponsored: Spin Deals').count(), 0, 'sponsored entries are dropped');
+    await picker.getByPlaceholder('Search KLIPY').fill('heart');
+    await waitFor(async () => (await picker.locator('button.gif').count()) === 1, 'one search result');
+    const preview = picker.getByTitle('Pulsing Heart').locator('img');
+    await waitFor(async () => (await preview.evaluate((img) => img.complete && img.naturalWidth)) === 96, 'the small preview');
+    await picker.getByTitle('Pulsing Heart').click();
+    await picker.waitFor({ state: 'detached' });
+    await dialog.getByRole('img', { name: 'Attachment' }).waitFor();
+    await dialog.locator('.ProseMirror').click();
+    await page.keyboard.type(text);
+    return { page, dialog };
+  }
+
+  const gifSkip = !gifKey && 'the interface was built without a GIF key';
+
+  it('picks a GIF from the search into the post; Escape closes only the picker', { skip: gifSkip }, async () => {
+    const { page, dialog } = await draftGifPost('just looking');
+    await dialog.getByTitle('GIF').click();
+    const picker = dialog.getByRole('dialog', { name: 'GIF picker' });
+    await picker.waitFor();
+    await page.keyboard.press('Escape');
+    await picker.waitFor({ state: 'detached' });
+    assert.equal(await dialog.isVisible(), true, 'the dialog stays open');
+    await page.context().close();
+  });
+
+  it('publishes a GIF post to a group, found in Hot and in the group', {
+    skip: gifSkip,
+    todo: "the media tile's upload of the picked GIF ends with \"The file could not be processed\" (awaitFile closes before a report)",
+  }, async () => {
+    const { page, dialog } = await draftGifPost('feeling the owl love');
+    await dialog.getByRole('button', { name: 'nova' }).click();
+    await dialog.getByRole('option', { name: /Night Owls/ }).click();
+    await dialog.getByRole('button', { name: 'Post', exact: true }).click();
+    await dialog.waitFor({ state: 'detached' });
+    const published = post(page, 'feeling the owl love');
+    await published.waitFor();
+    await waitFor(async () => (await published.locator('img').evaluateAll((imgs) => imgs.filter((img) => img.complete && img.naturalWidth > 0).length)) > 0, 'the GIF shown');
+
+    const hot = (await shared.service.call(undefined, 'listHotPosts', { page: 1, range: 'year' })).posts;
+    const gifPost = hot.find((p) => p.body?.includes('feeling the owl love'));
+    assert.equal(gifPost.attachments.length, 1);
+    const inGroup = await shared.service.call(undefined, 'listFeedPosts', { groups: [gifPost.group], count: 50 });
+    assert.ok(inGroup.posts.some((p) => p.id === gifPost.id));
+    assert.equal(inGroup.files.find((f) => f.id === gifPost.attachments[0]).type, 'image/gif');
     await page.context().close();
   });
 
