@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "media/media_server.h"
 #include "net/server.h"
 #include "options.h"
 #include "outbox.h"
@@ -43,6 +44,12 @@ std::optional<std::string> demo_password() {
   return password;
 }
 
+// The image and video services' port: as asked, else the one after the API's (any, when the API's was).
+uint16_t media_port_of(const kova::Options& options, uint16_t api_port) {
+  if (options.media_port) return *options.media_port;
+  return options.port == 0 ? 0 : static_cast<uint16_t>(api_port + 1);
+}
+
 void seed(kova::routes::Context& ctx) {
   const auto password = demo_password();
   if (password && (password->size() < 10 || password->size() > 50)) {
@@ -68,6 +75,7 @@ int run(const kova::Options& options) {
   auto settings = settings_from_environment();
   if (options.max_streams_per_session) settings.max_streams_per_session = *options.max_streams_per_session;
   if (options.max_streams_per_user) settings.max_streams_per_user = *options.max_streams_per_user;
+  settings.media.folder = options.data_dir / "media";
   kova::routes::Context ctx{db, ids, outbox, hub, settings, now_ms};
   if (options.seed_demo) seed(ctx);
 
@@ -80,11 +88,19 @@ int run(const kova::Options& options) {
   config.max_connections = options.max_connections;
   kova::net::Server server(config, service);
   const auto port = std::to_string(server.port());
-  server.allow_origins({"https://127.0.0.1:" + port, "https://localhost:" + port, "kova-app://localhost"});
+  const std::vector<std::string> page_origins = {"https://127.0.0.1:" + port, "https://localhost:" + port,
+                                                 "kova-app://localhost"};
+  server.allow_origins(page_origins);
   hub.attach(server.streams());
+  kova::media::MediaServer media(
+      {options.data_dir / "kova.db", ctx.settings.media.folder, media_port_of(options, server.port()),
+       certificates.chain, certificates.private_key, page_origins, now_ms});
+  ctx.settings.media.base = media.base();
+  media.start();
 
   std::cout << "KOVA local service listening on https://127.0.0.1:" << port << "\n"
             << "Certificate authority: " << certificates.authority.string() << "\n"
+            << "KOVA media services listening on " << media.base() << "\n"
             << "Outbox (sign-in codes): " << outbox.file().string() << std::endl;
   server.run(true);
   std::cout << "KOVA local service stopped" << std::endl;

@@ -22,11 +22,14 @@ std::filesystem::path default_data_dir() {
 }
 
 std::string usage() {
-  return "usage: kova-server [--data DIR] [--port PORT] [--ui DIR] [--seed demo] [--max-connections N]\n"
+  return "usage: kova-server [--data DIR] [--port PORT] [--media-port PORT] [--ui DIR] [--seed demo] [--max-connections N]\n"
          "  --data DIR    database, certificates and outbox (default: " +
          default_data_dir().string() +
          ")\n"
          "  --port PORT   port on 127.0.0.1 (default 8443; 0 lets the system choose)\n"
+         "  --media-port PORT\n"
+         "                port of the image and video services (default: the next port; 0 lets\n"
+         "                the system choose)\n"
          "  --ui DIR      also serve the built interface from DIR\n"
          "  --seed demo   load the demo community into a new database\n"
          "  --max-connections N\n"
@@ -53,6 +56,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       const auto port = parse_port(value);
       if (!port) return "not a port: " + value;
       options.port = *port;
+    } else if (arg == "--media-port") {
+      const auto port = parse_port(value);
+      if (!port) return "not a port: " + value;
+      options.media_port = *port;
     } else if (arg == "--ui") {
       options.ui_dir = value;
     } else if (arg == "--max-connections" || arg == "--max-streams-per-session" || arg == "--max-streams-per-user") {

@@ -12,6 +12,7 @@ namespace kova {
 struct Options {
   std::filesystem::path data_dir;
   uint16_t port = 8443;
+  std::optional<uint16_t> media_port;  // default: the next port (or any, when port is 0)
   std::optional<std::filesystem::path> ui_dir;
   bool seed_demo = false;
   size_t max_connections = 0;  // 0: derived from the descriptor limit

@@ -7,6 +7,7 @@
 #include "codec/encode.h"
 #include "routes/calls.h"
 #include "routes/games.h"
+#include "routes/media.h"
 #include "routes/checkout_page.h"
 #include "routes/route_error.h"
 #include "routes/route_names.h"
@@ -61,10 +62,12 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_game_streams(gate_);
   routes::add_shop_routes(routes_);
   routes::add_post_routes(routes_);
+  routes::add_media_routes(routes_, gate_);
   for (auto name : routes::all_route_names()) route_by_path_.emplace(routes::route_path(name), name);
 }
 
 std::optional<net::Response> Service::handle_get(const net::Request& request) {
+  if (auto settings = routes::media_settings_page(ctx_, request)) return settings;
   return routes::show_checkout_page(ctx_, request);
 }
 

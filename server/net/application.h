@@ -18,6 +18,7 @@ namespace kova::net {
 using ConnectionId = uint64_t;
 
 struct Request {
+  std::string method;  // "GET", "POST", "PUT", "HEAD", "OPTIONS" …
   std::string path;
   std::string body;
   std::string content_type;
@@ -26,6 +27,9 @@ struct Request {
   std::string user_agent;
   std::string referer;
   std::string client_address;
+  std::string origin;
+  std::string content_range;
+  std::string if_none_match;
 };
 
 struct Response {
@@ -57,6 +61,8 @@ class Application {
   virtual Response handle_post(const Request& request) = 0;
   // A page the service makes itself for a GET; nullopt leaves the path to the static files.
   virtual std::optional<Response> handle_get(const Request&) { return std::nullopt; }
+  // Any other method (PUT, HEAD, OPTIONS …); nullopt answers 405 "Method Not Allowed".
+  virtual std::optional<Response> handle_other(const Request&) { return std::nullopt; }
   virtual bool is_stream_path(std::string_view path) const = 0;
   virtual void on_stream_open(ConnectionId connection, const Request& request) = 0;
   virtual void on_stream_frame(ConnectionId connection, std::string_view frame, bool binary) = 0;

@@ -1,5 +1,6 @@
 #include "net/https_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <optional>
@@ -60,6 +61,7 @@ HttpResponse plain_status(const HttpRequest& request, http::status status, std::
 
 Request to_request(const HttpRequest& request, const tcp::socket& socket) {
   Request out;
+  out.method = std::string(request.method_string());
   const auto target = request.target();
   out.path = std::string(target.substr(0, target.find('?')));
   out.body = request.body();
@@ -68,6 +70,9 @@ Request to_request(const HttpRequest& request, const tcp::socket& socket) {
   out.cookie = std::string(request[http::field::cookie]);
   out.user_agent = std::string(request[http::field::user_agent]);
   out.referer = std::string(request[http::field::referer]);
+  out.origin = std::string(request[http::field::origin]);
+  out.content_range = std::string(request[http::field::content_range]);
+  out.if_none_match = std::string(request[http::field::if_none_match]);
   beast::error_code ec;
   const auto endpoint = socket.remote_endpoint(ec);
   if (!ec) out.client_address = endpoint.address().to_string();
@@ -140,6 +145,9 @@ void HttpsSession::upgrade(HttpRequest&& request) {
 HttpResponse HttpsSession::answer(const HttpRequest& request) {
   if (request.method() == http::verb::post) return answer_post(request);
   if (request.method() == http::verb::get) return answer_get(request);
+  if (auto answer = state_.app.handle_other(to_request(request, beast::get_lowest_layer(stream_).socket()))) {
+    return to_http(request, *answer);
+  }
   return plain_status(request, http::status::method_not_allowed, "Method Not Allowed");
 }
 
@@ -154,7 +162,10 @@ HttpResponse HttpsSession::to_http(const HttpRequest& request, const Response& r
   HttpResponse response{static_cast<http::status>(result.status), request.version()};
   response.reason(result.reason);
   response.keep_alive(request.keep_alive());
-  response.set(http::field::cache_control, "no-store");
+  const bool caching_given = std::any_of(result.headers.begin(), result.headers.end(), [](const auto& header) {
+    return beast::iequals(header.first, "Cache-Control");
+  });
+  if (!caching_given) response.set(http::field::cache_control, "no-store");
   if (!result.content_type.empty()) response.set(http::field::content_type, result.content_type);
   for (const auto& [name, value] : result.headers) response.insert(name, value);
   response.body() = result.body;

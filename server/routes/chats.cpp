@@ -1,6 +1,7 @@
 // Chats (direct chats, chats of a few people, group channels) and their messages.
 #include "routes/chat_access.h"
 #include "routes/fields.h"
+#include "routes/media.h"
 #include "routes/notify.h"
 #include "routes/records.h"
 #include "routes/route_error.h"
@@ -114,6 +115,7 @@ RouteReply send_chat_message(Context& ctx, const RouteCall& call) {
   store::MessageRow message;
   message.content = fields.text("content", 1, kMaxContent);
   message.attachments = fields.optional_id_list("attachments", kMaxAttachments).value_or(std::vector<int64_t>{});
+  check_message_attachments(ctx, message.attachments, call.user());
   message.reply_to = fields.optional_id("replyTo");
   check_reply_target(ctx, message.reply_to, chat.id);
   message.id = ctx.new_id();

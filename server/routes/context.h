@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,8 +24,15 @@ struct CallSettings {
   std::string api_secret;
 };
 
+// Where the media services answer (their own port) and keep their files.
+struct MediaSettings {
+  std::string base = "https://127.0.0.1:8444";
+  std::filesystem::path folder;
+};
+
 struct Settings {
   CallSettings calls;
+  MediaSettings media;
   int64_t session_lifetime_ms = 30LL * 24 * 60 * 60 * 1000;
   // Open streams per session and per user across their sessions; the interface opens two to
   // four per page.

@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 
+#include "media/upload_address.h"
 #include "routes/fields.h"
 #include "routes/notify.h"
 #include "routes/plain_text.h"
@@ -287,23 +288,24 @@ store::FileRow file_slot(Context& ctx, int64_t post, int64_t position, const Dec
   file.type = declared.type;
   file.supertype = declared.type.starts_with("video/") ? "video" : "image";
   file.host = "local";
-  file.host_id = std::to_string(file.id);
+  file.host_id = media::new_host_id();
   file.status = "waiting";
   file.size = declared.size;
   file.created = ctx.now();
   return file;
 }
 
-codec::Value file_draft_record(const store::FileRow& file) {
+codec::Value file_draft_record(const store::FileRow& file, const std::string& upload_address) {
   codec::Record r;
   r.add("creator", codec::Value::id(file.creator));
   r.add("post", codec::Value::id(*file.post));
   r.add("id", codec::Value::id(file.id));
-  r.add("uploadURL", "/upload/" + std::to_string(file.id));
+  r.add("uploadURL", upload_address);
   r.add("created", codec::Date{file.created});
   r.add("filename", *file.filename);
   r.add("type", file.type);
   r.add("host", file.host);
+  r.add("hostId", file.host_id);
   r.add("size", codec::Value::number(static_cast<double>(*file.size)));
   return r;
 }
@@ -332,7 +334,8 @@ RouteReply draft_post(Context& ctx, const RouteCall& call) {
   for (size_t i = 0; i < files.size(); ++i) {
     const auto slot = file_slot(ctx, draft.id, static_cast<int64_t>(i), files[i], call.user());
     store::insert_file(ctx.db, slot);
-    packs.push_back(file_draft_record(slot));
+    const auto address = media::open_upload_address(ctx.db, ctx.settings.media.base, slot.id, *draft.draft_expires);
+    packs.push_back(file_draft_record(slot, address));
   }
   tx.commit();
   return {codec::Record().add("id", codec::Value::id(draft.id)).add("packs", std::move(packs)), {}};

@@ -10,6 +10,7 @@
 #include "seed/demo_games.h"
 #include "seed/demo_groups.h"
 #include "seed/demo_lines.h"
+#include "seed/demo_media.h"
 #include "seed/demo_posts.h"
 #include "seed/demo_shop.h"
 #include "store/chats.h"
@@ -303,6 +304,7 @@ bool load_demo_data(routes::Context& ctx, const std::optional<std::string>& pass
   seeder.add_games();
   add_demo_games(ctx, seeder.now, seeder.ids);
   add_demo_posts(ctx, seeder.now, seeder.ids);
+  add_demo_media(ctx, seeder.now, seeder.ids);
   seeder.add_notifications();
   add_demo_shop(ctx, seeder.now, seeder.ids);
   tx.commit();

@@ -82,6 +82,8 @@ constexpr std::array<std::pair<const char*, size_t>, 14> kLikes = {{
     {"sable", 2}, {"pixel", 3}, {"nova", 4}, {"juno", 6}, {"rune", 11}, {"pixel", 11}, {"ember", 7},
 }};
 
+}  // namespace
+
 int64_t night_owls(routes::Context& ctx) {
   return store::find_groups_by_prefix(ctx.db, "night_owls", std::nullopt, 1).at(0).id;
 }
@@ -94,8 +96,6 @@ store::PostRow published(routes::Context& ctx, int64_t author, int64_t at, const
   post.publish = post.created = at;
   return post;
 }
-
-}  // namespace
 
 void add_demo_posts(routes::Context& ctx, int64_t now, const std::map<std::string, int64_t>& users) {
   const auto group = night_owls(ctx);

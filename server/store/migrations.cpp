@@ -450,6 +450,19 @@ CREATE TABLE call_participants (
   PRIMARY KEY (call, user)
 );
 )sql",
+    // 12: media uploads: one-time upload slots (the token's digest), the bytes a video upload has
+    // stored, processing results; delivery finds files by their host id
+    R"sql(
+ALTER TABLE files ADD COLUMN upload_token BLOB;
+ALTER TABLE files ADD COLUMN upload_expires INTEGER;
+ALTER TABLE files ADD COLUMN received INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE files ADD COLUMN duration REAL;
+ALTER TABLE files ADD COLUMN failure TEXT;
+ALTER TABLE files ADD COLUMN animated INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE files ADD COLUMN confirmed INTEGER;
+CREATE UNIQUE INDEX files_by_host_id ON files(host_id);
+CREATE INDEX message_attachments_by_file ON message_attachments(file);
+)sql",
 };
 
 int64_t schema_version(Database& db) {

@@ -14,7 +14,7 @@
 
 namespace kova::streams {
 
-enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants, call_events };
+enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants, call_events, file_ready };
 
 // Who listens to what: open, authenticated streams by user. Each item is
 // encoded once and the same bytes are queued on every listener's socket.
@@ -26,6 +26,7 @@ class Hub {
   void subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash,
                  int64_t topic = 0);
   void unsubscribe(net::ConnectionId connection);
+  bool is_listening(net::ConnectionId connection) const { return listeners_.contains(connection); }
   void send(net::ConnectionId connection, const codec::Value& item);
   void publish(Stream stream, const std::vector<int64_t>& users, const codec::Value& item);
   // To the users' listeners of the stream whose topic is `topic` or none.

@@ -31,7 +31,7 @@ std::vector<shell::CspDirective> content_security_policy() {
       {"connect-src",
        {"'self'", "ipc:", "kova-app:", api, websocket_origin(api), mux, "https://*.litix.io",
         "https://fonts.googleapis.com", "https://fonts.gstatic.com", settings::kCallsAddress,
-        http_origin(settings::kCallsAddress)}},
+        http_origin(settings::kCallsAddress), settings::kVideoUploadBase}},
       {"style-src", {"'self'", "'unsafe-inline'", "https://fonts.googleapis.com"}},
       {"script-src", {"'self'", "'unsafe-eval'"}},
       {"media-src", {"'self'", mux, "https://stream.mux.com", "blob:"}},
@@ -62,8 +62,10 @@ shell::Manifest build() {
   m.windows = {main_window_config()};
   m.csp = content_security_policy();
   m.permissions = permission_sets();
+  // uploads go to the media services through the bridge
   m.http_allow = {std::string(settings::kApiBase) + "/*", std::string("https://*.") + settings::kWebDomain + "/*",
-                  http_origin(settings::kCallsAddress) + "/*"};
+                  http_origin(settings::kCallsAddress) + "/*", std::string(settings::kImageDeliveryBase) + "/*",
+                  std::string(settings::kVideoUploadBase) + "/*"};
   m.deep_link_schemes = {"kova"};
   m.icon = app_icon();
   m.assets = embedded_assets();

@@ -47,23 +47,25 @@ function outbox(data) {
 
 /**
  * Starts kova-server with the demo data in a fresh folder; `ui` is a built
- * interface to serve, `port` a fixed port (default: any free one).
+ * interface to serve, `port` a fixed port (default: any free one), `mediaPort`
+ * the image and video services' port (default: any free one).
  */
-export async function startService({ ui, port } = {}) {
+export async function startService({ ui, port, mediaPort } = {}) {
   const data = mkdtempSync(join(tmpdir(), 'kova-service-e2e-'));
   port ??= await freePort();
+  mediaPort ??= await freePort();
   const uiArgs = ui ? ['--ui', ui] : [];
   let child = await launch([...uiArgs, '--seed', 'demo']);
 
   /** Runs kova-server on this data folder and port until it accepts connections. */
   async function launch(extra) {
-    const args = ['--data', data, '--port', String(port), ...extra];
+    const args = ['--data', data, '--port', String(port), '--media-port', String(mediaPort), ...extra];
     const started = spawn(serverProgram, args, { stdio: ['ignore', 'ignore', 'pipe'] });
     let log = '';
     started.stderr.on('data', (chunk) => (log += chunk));
     await waitFor(async () => {
       if (started.exitCode !== null) throw new Error('kova-server exited: ' + log);
-      return existsSync(join(data, 'ca.pem')) && (await accepts(port));
+      return existsSync(join(data, 'ca.pem')) && (await accepts(port)) && (await accepts(mediaPort));
     }, 'the local service').catch((error) => {
       started.kill();
       throw error;
@@ -82,6 +84,8 @@ export async function startService({ ui, port } = {}) {
 
   return {
     origin: `https://127.0.0.1:${port}`,
+    /** the image delivery and video services */
+    mediaOrigin: `https://127.0.0.1:${mediaPort}`,
     data,
     caFile: join(data, 'ca.pem'),
 
