@@ -1,6 +1,9 @@
 // Request bodies through the desktop program's HTTP bridge: a 10 MiB body handed from the page to
 // the host's HTTP plug-in, up to the moment the host holds it as a prepared request (nothing is
-// sent: the request is cancelled). Median of several runs, in MB/s.
+// sent: the request is cancelled). Median of several runs, in MB/s. Measured on a 2-core machine
+// under Xvfb: 0.4 MB/s when bodies travelled as a JSON array of numbers; 11.5 MB/s as base64 text
+// beside the message (of the ~0.9 s, ~0.1 s is the page's toBase64 and most of the rest WebKit
+// carrying the 14 MB string from the web process to the host).
 //
 // usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/bridge_upload.mjs [runs]
 import { HostSession, tempEnvironment, waitFor } from '../../tests/e2e/host/harness.mjs';
@@ -19,8 +22,9 @@ try {
         const body = new Uint8Array(${SIZE});
         for (let i = 0; i < body.length; i += 4096) body[i] = i & 255;
         const started = performance.now();
-        const config = { method: 'POST', url: 'https://127.0.0.1:8443/bridge-bench', headers: [], data: Array.from(body) };
-        const rid = await window.__KOVA__.invoke('plugin:http|fetch', { clientConfig: config });
+        const config = { method: 'POST', url: 'https://127.0.0.1:8443/bridge-bench', headers: [] };
+        // what hostFetch does: the bytes beside the message (the page's API sends them as base64)
+        const rid = await window.__KOVA__.invoke('plugin:http|fetch', { clientConfig: config }, body.buffer);
         const elapsed = (performance.now() - started) / 1000;
         await window.__KOVA__.invoke('plugin:http|fetch_cancel', { rid });
         return elapsed;

@@ -1,7 +1,8 @@
 // HTTP client for pages (libsoup 3 on the main loop): fetch prepares a
-// request, fetch_send sends it and answers the response head, fetch_read_body
-// streams the body over a page channel, fetch_cancel abandons it. Only the
-// manifest's destinations may be reached.
+// request, whose body arrives as bytes beside the message (never as JSON);
+// fetch_send sends it and answers the response head, fetch_read_body streams
+// the body over a page channel, fetch_cancel abandons it. Only the manifest's
+// destinations may be reached.
 #include <libsoup/soup.h>
 
 #include <map>
@@ -61,7 +62,7 @@ gboolean accept_certificate(SoupMessage* message, GTlsCertificate* certificate, 
   return errors == 0;
 }
 
-Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
+Result<nlohmann::json> start_request(HttpClient& client, const Args& args, const std::string& body) {
   auto config = args.value("clientConfig");
   if (!config) return fail(config.error());
   const Args fields(**config, "plugin:http|fetch");
@@ -85,16 +86,13 @@ Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
                                   pair[1].get_ref<const std::string&>().c_str());
     }
   }
-  if (const auto* data = fields.find("data"); data != nullptr && data->is_array()) {
-    std::string bytes;
-    bytes.reserve(data->size());
-    for (const auto& byte : *data) {
-      if (!byte.is_number_unsigned() || byte.get<unsigned>() > 255) return fail("data must be a list of bytes");
-      bytes += static_cast<char>(byte.get<unsigned>());
-    }
-    GBytes* body = g_bytes_new(bytes.data(), bytes.size());
-    soup_message_set_request_body_from_bytes(message, soup_message_headers_get_content_type(headers, nullptr), body);
-    g_bytes_unref(body);
+  if (const auto* data = fields.find("data"); data != nullptr && !data->is_null()) {
+    return fail("request bodies travel as bytes beside the message, not as \"data\"");
+  }
+  if (!body.empty()) {
+    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    soup_message_set_request_body_from_bytes(message, soup_message_headers_get_content_type(headers, nullptr), bytes);
+    g_bytes_unref(bytes);
   }
   if (const auto* max = fields.find("maxRedirections"); max != nullptr && max->is_number() && max->get<double>() == 0) {
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
@@ -196,7 +194,7 @@ PluginInit http_plugin() {
     }
     auto& router = ctx.router;
     router.add_operation("http", "fetch", [client](const Call& call, Reply reply) {
-      reply(start_request(*client, Args(call.args, call.command)));
+      reply(start_request(*client, Args(call.args, call.command), call.body));
     });
     router.add_operation("http", "fetch_send", [client](const Call& call, Reply reply) {
       const Args args(call.args, call.command);

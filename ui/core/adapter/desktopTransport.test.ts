@@ -19,7 +19,7 @@ function serviceHost(sessionFile: { value: string | null }) {
       : { body: encode({ user: { id: 5n, username: 'nova' } }), headers: [] };
   const host: KovaHost = {
     label: 'main',
-    invoke: async <T>(command: string, args: Record<string, any> = {}): Promise<T> => {
+    invoke: async <T>(command: string, args: Record<string, any> = {}, body?: ArrayBuffer): Promise<T> => {
       switch (command) {
         case 'get_session':
           return sessionFile.value as T;
@@ -27,8 +27,8 @@ function serviceHost(sessionFile: { value: string | null }) {
           sessionFile.value = args.sessionId;
           return null as T;
         case 'plugin:http|fetch': {
-          const { url, headers, data } = args.clientConfig;
-          requests.push({ url, headers, body: decode(new Uint8Array(data)) });
+          const { url, headers } = args.clientConfig;
+          requests.push({ url, headers, body: decode(new Uint8Array(body!)) });
           pending = { url };
           return 1 as T;
         }

@@ -5,6 +5,7 @@ import { hostFetch } from './hostFetch';
 interface Call {
   command: string;
   args: Record<string, any>;
+  body?: ArrayBuffer;
 }
 
 /** A host whose HTTP plug-in answers with a given head and body messages. */
@@ -13,8 +14,8 @@ function fakeHost(options: { status?: number; headers?: [string, string][]; mess
   let channel: { onmessage: (message: Uint8Array) => void } | undefined;
   const host: KovaHost = {
     label: 'main',
-    async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-      calls.push({ command, args });
+    async invoke<T>(command: string, args: Record<string, unknown> = {}, body?: ArrayBuffer): Promise<T> {
+      calls.push({ command, args, body });
       switch (command) {
         case 'plugin:http|fetch':
           return 7 as T;
@@ -57,18 +58,24 @@ afterEach(() => {
   delete window.__KOVA__;
 });
 
+function fetchCall() {
+  return fake.calls.find((call) => call.command === 'plugin:http|fetch')!;
+}
+
 function clientConfig() {
-  return fake.calls.find((call) => call.command === 'plugin:http|fetch')!.args.clientConfig;
+  return fetchCall().args.clientConfig;
 }
 
 describe('hostFetch request record', () => {
   it.each([
-    ['no body', undefined, null],
+    ['no body', undefined, undefined],
     ['a text body', 'hé', [104, 195, 169]],
     ['a byte body', new Uint8Array([0, 255, 7]), [0, 255, 7]],
-  ])('sends %s as data', async (_, body, data) => {
+  ])('sends %s as bytes beside the arguments, never in them', async (_, body, bytes) => {
     await hostFetch('https://service.example/route', { method: body === undefined ? 'GET' : 'POST', body });
-    expect(clientConfig().data).toEqual(data);
+    const sent = fetchCall().body;
+    expect(sent && [...new Uint8Array(sent)]).toEqual(bytes);
+    expect(clientConfig()).not.toHaveProperty('data');
   });
 
   it('normalises the method and sends the absolute URL', async () => {

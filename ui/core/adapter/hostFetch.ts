@@ -57,17 +57,17 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
 
   const pluginOptions = takePluginOptions(options);
   const request = new Request(input, options);
-  const body = new Uint8Array(await request.arrayBuffer());
+  const body = await request.arrayBuffer();
   const clientConfig = {
     method: request.method,
     url: request.url,
     headers: mergedHeaders(options.headers, request),
-    data: body.byteLength > 0 ? Array.from(body) : null,
     ...pluginOptions,
   };
   if (signal?.aborted) throw cancelled();
 
-  const rid = await host.invoke<number>('plugin:http|fetch', { clientConfig });
+  // the body travels as bytes beside the message: a 10 MiB upload costs a copy, not a JSON array
+  const rid = await host.invoke<number>('plugin:http|fetch', { clientConfig }, body.byteLength > 0 ? body : undefined);
   const cancel = () => {
     host.invoke('plugin:http|fetch_cancel', { rid }).catch((error) => console.debug('Failed to cancel request:', error));
   };
