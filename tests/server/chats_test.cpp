@@ -1,6 +1,7 @@
 // Who may read and write which chat, and what the message routes answer.
 #include "service_fixture.h"
 #include "store/chats.h"
+#include "store/post_files.h"
 #include "store/groups.h"
 
 namespace kova::testing {
@@ -179,8 +180,21 @@ TEST_F(Chats, ContentRoundTripsExactly) {
     characters += pieces[i].second;
   }
   content += std::string(2000 - characters, '.');
+  // ten images of nova's, uploaded and not attached anywhere yet
   codec::List attachments;
-  for (int i = 1; i <= 10; ++i) attachments.push_back(codec::Value::id(i * 1000));
+  for (int i = 1; i <= 10; ++i) {
+    store::FileRow file;
+    file.id = ctx->new_id();
+    file.creator = nova;
+    file.type = "image/png";
+    file.supertype = "image";
+    file.host = "local";
+    file.host_id = "picture-" + std::to_string(i);
+    file.status = "ready";
+    file.created = clock;
+    store::insert_file(*db, file);
+    attachments.push_back(codec::Value::id(file.id));
+  }
   const auto sent = post("sendChatMessage",
                          codec::Record().add("chat", codec::Value::id(chat)).add("content", content).add("attachments", attachments),
                          nova_session);

@@ -68,7 +68,7 @@ TEST_F(Streams, OpeningWithoutALiveSessionClosesWithUnauthorized) {
 
 TEST_F(Streams, StreamRoutesOfLaterWorkCloseAsNotImplemented) {
   const auto connection = next_connection++;
-  service->on_stream_open(connection, at("/await-file"));
+  service->on_stream_open(connection, at("/stream-current-user"));
   EXPECT_EQ(sink.closed[connection], (std::pair<uint16_t, std::string>{1000, "Not Implemented"}));
 }
 
