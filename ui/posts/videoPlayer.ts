@@ -1,0 +1,21 @@
+// The video player element (@mux/mux-player) is loaded on first use, in its own chunk. Videos of the
+// local video service play from the HLS address it gives; Mux's play by their playback id.
+import { uploadHosts } from '../media/uploadAddress';
+import type { File } from '../service/records';
+
+let loading: Promise<unknown> | undefined;
+
+/** Defines the <mux-player> element once; a failed load may be tried again. */
+export function loadVideoPlayer(load: () => Promise<unknown> = () => import('@mux/mux-player')): Promise<unknown> {
+  loading ??= load().catch((error: unknown) => {
+    loading = undefined;
+    throw error;
+  });
+  return loading;
+}
+
+/** The player's source: the local HLS playlist, or none for Mux (the playback id names it). */
+export function videoSource(file: Pick<File, 'host' | 'hostId'>, videoBase = uploadHosts.video): string | undefined {
+  if (file.host === 'mux') return undefined;
+  return `${videoBase}/video/${encodeURIComponent(file.hostId)}.m3u8`;
+}
