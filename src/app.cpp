@@ -15,6 +15,7 @@
 namespace kova {
 
 Result<int> run(std::vector<std::string> args) {
+  if (const auto& addresses = run_time_addresses(); !addresses) return Error{addresses.error()};
   const shell::Manifest& manifest = product_manifest();
   const auto app_data = shell::app_data_folder(manifest.identifier);
   shell::StoreRegistry stores(app_data);

@@ -6,7 +6,7 @@
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { sleep, waitFor } from '../../tests/e2e/lib/wait.mjs';
 import { buildUi, launchChromium, openApp } from '../../tests/e2e/ui/harness.mjs';
-import { HostSession, tempEnvironment } from '../../tests/e2e/host/harness.mjs';
+import { HostSession, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
 
 const messages = Number(process.argv[2] ?? 100);
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
@@ -60,7 +60,7 @@ async function browserRoad(service, pixel, chat) {
 }
 
 async function hostRoad(service, pixel, chat) {
-  const environment = tempEnvironment({ KOVA_SERVICE_CA: service.caFile, KOVA_LOG: 'kova_desktop_lib=debug' });
+  const environment = serviceEnvironment(service, { KOVA_LOG: 'kova_desktop_lib=debug' });
   const session = await HostSession.start(environment);
   try {
     const nova = await service.signIn('nova@demo.test');
@@ -75,7 +75,7 @@ async function hostRoad(service, pixel, chat) {
   }
 }
 
-const service = await startService({ ui: buildUi(), port: 8443 });
+const service = await startService({ ui: buildUi() });
 try {
   const pixel = await service.signIn('pixel@demo.test');
   const nova = await service.call(pixel, 'getUserByName', 'nova');

@@ -21,17 +21,17 @@ std::string http_origin(std::string_view websocket) {
   return (websocket.starts_with("wss:") ? "https" : "http") + std::string(websocket.substr(websocket.find("://")));
 }
 
-std::vector<shell::CspDirective> content_security_policy() {
-  const std::string api = settings::kApiBase;
-  const std::string web = std::string("https://*.") + settings::kWebDomain;
+std::vector<shell::CspDirective> content_security_policy(const ServiceAddresses& addresses) {
+  const std::string& api = addresses.api_base;
+  const std::string web = "https://*." + addresses.web_domain();
   const std::string mux = "https://*.mux.com";
   return {
       {"default-src", {"'self'", "ipc:", "kova-app:"}},
-      {"img-src", {"'self'", api, web, settings::kImageDeliveryBase, mux, "data:", "blob:"}},
+      {"img-src", {"'self'", api, web, addresses.image_delivery_base, mux, "data:", "blob:"}},
       {"connect-src",
        {"'self'", "ipc:", "kova-app:", api, websocket_origin(api), mux, "https://*.litix.io",
-        "https://fonts.googleapis.com", "https://fonts.gstatic.com", settings::kCallsAddress,
-        http_origin(settings::kCallsAddress), settings::kVideoUploadBase}},
+        "https://fonts.googleapis.com", "https://fonts.gstatic.com", addresses.calls_address,
+        http_origin(addresses.calls_address), addresses.video_upload_base}},
       {"style-src", {"'self'", "'unsafe-inline'", "https://fonts.googleapis.com"}},
       {"script-src", {"'self'", "'unsafe-eval'"}},
       {"media-src", {"'self'", mux, "https://stream.mux.com", "blob:"}},
@@ -53,19 +53,24 @@ std::optional<std::filesystem::path> local_service_ca() {
   return std::filesystem::path(g_get_user_data_dir()) / "kova-local-service" / "ca.pem";
 }
 
+// A run whose environment names an invalid address does not start (see run_time_addresses); the
+// manifest then holds the built ones.
 shell::Manifest build() {
+  const auto& run_time = run_time_addresses();
+  const ServiceAddresses addresses = run_time ? *run_time : built_addresses();
   shell::Manifest m;
   m.product_name = kProductName;
   m.version = settings::kVersion;
   m.identifier = settings::kAppIdentifier;
   m.description = "KOVA Desktop - Social Gaming Platform";
   m.windows = {main_window_config()};
-  m.csp = content_security_policy();
+  m.csp = content_security_policy(addresses);
   m.permissions = permission_sets();
   // uploads go to the media services through the bridge
-  m.http_allow = {std::string(settings::kApiBase) + "/*", std::string("https://*.") + settings::kWebDomain + "/*",
-                  http_origin(settings::kCallsAddress) + "/*", std::string(settings::kImageDeliveryBase) + "/*",
-                  std::string(settings::kVideoUploadBase) + "/*"};
+  m.http_allow = {addresses.api_base + "/*", "https://*." + addresses.web_domain() + "/*",
+                  http_origin(addresses.calls_address) + "/*", addresses.image_delivery_base + "/*",
+                  addresses.video_upload_base + "/*"};
+  m.page_settings = page_settings_json(addresses);
   m.deep_link_schemes = {"kova"};
   m.icon = app_icon();
   m.assets = embedded_assets();
@@ -73,6 +78,9 @@ shell::Manifest build() {
   if (m.extra_ca_file) {
     m.extra_server_certificate = m.extra_ca_file->parent_path() / "server.pem";
     m.extra_certificate_hosts = {"127.0.0.1", "localhost"};
+    if (addresses.api_host() != "127.0.0.1" && addresses.api_host() != "localhost") {
+      m.extra_certificate_hosts.push_back(addresses.api_host());
+    }
   }
   return m;
 }
@@ -115,6 +123,11 @@ shell::WindowConfig main_window_config() {
   w.transparent = true;
   w.automatable = true;
   return w;
+}
+
+const Result<ServiceAddresses>& run_time_addresses() {
+  static const Result<ServiceAddresses> addresses = service_addresses([](const char* name) -> const char* { return std::getenv(name); });
+  return addresses;
 }
 
 const shell::Manifest& product_manifest() {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "manifest/service_addresses.h"
 #include "shell/manifest.h"
 
 namespace kova {
@@ -12,6 +13,10 @@ inline constexpr const char* kMainWindow = "main";
 inline constexpr const char* kOverlayWindow = "toast-overlay";
 // Pop-out chat windows are labelled "chat-<chat id>".
 inline constexpr const char* kChatWindowPrefix = "chat-";
+
+// The service addresses of this run: the built ones, replaced by their environment settings; an
+// error names a setting that is not a valid address (the program then refuses to start).
+const Result<ServiceAddresses>& run_time_addresses();
 
 // The product's manifest: identity, main window, content security policy,
 // permission sets, HTTP destinations, deep-link scheme, icon and asset table.

@@ -32,6 +32,8 @@ struct Manifest {
   // secure WebSockets on these hosts (it has no way to trust an extra authority).
   std::optional<std::filesystem::path> extra_server_certificate;
   std::vector<std::string> extra_certificate_hosts;
+  // A JSON object every page reads as window.__KOVA__.settings (the service addresses of this run).
+  std::string page_settings = "{}";
 };
 
 }  // namespace kova::shell

@@ -153,8 +153,8 @@ void GtkShell::start() {
   std::vector<std::string> hashes;
   for (const auto& script : page_scripts_) hashes.push_back(script_hash_source(script));
   for (const bool composited : {true, false}) {
-    hashes.push_back(script_hash_source(core_script("main", composited)));
-    hashes.push_back(script_hash_source(core_script("toast-overlay", composited)));
+    hashes.push_back(script_hash_source(core_script("main", composited, manifest_.page_settings)));
+    hashes.push_back(script_hash_source(core_script("toast-overlay", composited, manifest_.page_settings)));
   }
   register_asset_scheme(context_, manifest_, std::move(hashes));
 
@@ -203,7 +203,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     for (const std::string& script :
-         [&] { auto all = std::vector<std::string>{core_script(config.label, screen_is_composited())}; all.insert(all.end(), page_scripts_.begin(), page_scripts_.end()); return all; }()) {
+         [&] { auto all = std::vector<std::string>{core_script(config.label, screen_is_composited(), manifest_.page_settings)}; all.insert(all.end(), page_scripts_.begin(), page_scripts_.end()); return all; }()) {
       WebKitUserScript* user_script =
           webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

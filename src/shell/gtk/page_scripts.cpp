@@ -95,18 +95,19 @@ constexpr std::string_view kCore = R"JS((() => {
     }),
   });
   Object.defineProperty(window, '__KOVA__', {
-    value: Object.freeze({ label, composited: __COMPOSITED__, invoke, listen, Channel }),
+    value: Object.freeze({ label, composited: __COMPOSITED__, settings: Object.freeze(__SETTINGS__), invoke, listen, Channel }),
   });
 
 })();)JS";
 
 }  // namespace
 
-std::string core_script(std::string_view window_label, bool composited) {
+std::string core_script(std::string_view window_label, bool composited, std::string_view settings_json) {
   std::string script(kCore);
   const std::string label = nlohmann::json(window_label).dump();
   script.replace(script.find("__LABEL__"), 9, label);
   script.replace(script.find("__COMPOSITED__"), 14, composited ? "true" : "false");
+  script.replace(script.find("__SETTINGS__"), 12, settings_json);
   return script;
 }
 

@@ -5,12 +5,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { skipReason, startService } from '../lib/service.mjs';
 import {
-  HostSession, click, probe, sendUntil, signInThroughTheForm, tempEnvironment, visibleWindows, waitFor,
+  HostSession, click, probe, sendUntil, signInThroughTheForm, serviceEnvironment, visibleWindows, waitFor,
   windowGeometry, windowsTitled,
 } from './harness.mjs';
 
-// The local build's interface talks to the service on its default port.
-const SERVICE_PORT = 8443;
 // A loaded two-core machine can take this long to start a page and load a chat.
 const PATIENCE = 60000;
 
@@ -38,8 +36,8 @@ describe('a chat in the desktop program', { skip: skipReason }, () => {
   const messagesOfPixel = async () => (await service.call(pixel, 'listChatMessages', { chat: BigInt(chatId), limit: 100 })).messages;
 
   before(async () => {
-    service = await startService({ port: SERVICE_PORT });
-    environment = tempEnvironment({ KOVA_SERVICE_CA: service.caFile, KOVA_LOG: 'kova_desktop_lib=debug' });
+    service = await startService();
+    environment = serviceEnvironment(service, { KOVA_LOG: 'kova_desktop_lib=debug' });
     pixel = await service.signIn('pixel@demo.test');
     const { chats } = await service.call(pixel, 'listChats', { limit: 50 });
     const direct = chats.find(({ chat, users }) => chat.type === 'dm' && users.some((user) => user.username === 'nova'));

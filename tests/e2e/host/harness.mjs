@@ -1,5 +1,6 @@
 // Drives the real desktop program under the X display the tests run in:
-// temporary HOME and XDG folders, WebKitWebDriver sessions, xdotool queries.
+// temporary HOME, XDG and TMPDIR folders, WebKitWebDriver sessions, xdotool queries.
+// Every run has its own folders and ports, so two runs side by side do not meet.
 import { spawn, execFile } from 'node:child_process';
 import { mkdirSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,6 +17,7 @@ export function tempEnvironment(extra = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kova-host-'));
   const runtime = join(home, 'run');
   mkdirSync(runtime, { mode: 0o700 });
+  mkdirSync(join(home, 'tmp'), { mode: 0o700 });
   const env = {
     ...process.env,
     HOME: home,
@@ -23,11 +25,24 @@ export function tempEnvironment(extra = {}) {
     XDG_CONFIG_HOME: join(home, 'config'),
     XDG_CACHE_HOME: join(home, 'cache'),
     XDG_RUNTIME_DIR: runtime,
+    TMPDIR: join(home, 'tmp'),
     NO_AT_BRIDGE: '1',
     ...extra,
   };
   delete env.DBUS_SESSION_BUS_ADDRESS;
   return { home, env, appData: join(home, 'data', 'gg.kova.desktop'), cleanup: () => removeTemporary(home) };
+}
+
+// An environment whose program uses `service` (started on a free port by ../lib/service.mjs)
+// for this run: its addresses and its certificate authority.
+export function serviceEnvironment(service, extra = {}) {
+  return tempEnvironment({
+    KOVA_SERVICE_CA: service.caFile,
+    KOVA_API_BASE: service.origin,
+    KOVA_WEB_ADDRESS: service.origin,
+    ...(service.mediaOrigin && { KOVA_IMAGE_DELIVERY_BASE: service.mediaOrigin, KOVA_VIDEO_UPLOAD_BASE: service.mediaOrigin }),
+    ...extra,
+  });
 }
 
 export async function windowGeometry(id) {

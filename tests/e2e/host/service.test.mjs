@@ -9,11 +9,9 @@ import { join } from 'node:path';
 import { spawn } from 'node:child_process';
 import { skipReason, startService } from '../lib/service.mjs';
 import {
-  HostSession, probe, sendUntil, signedIn, signInThroughTheForm, tempEnvironment, visibleWindows, waitFor, xdotool,
+  HostSession, probe, sendUntil, signedIn, signInThroughTheForm, serviceEnvironment, visibleWindows, waitFor, xdotool,
 } from './harness.mjs';
 
-// The local build's interface talks to the service on its default port.
-const SERVICE_PORT = 8443;
 
 // The tray's tooltip as the program last logged it.
 const lastTooltip = (output) => [...output.matchAll(/tray tooltip: (.*)/g)].at(-1)?.[1];
@@ -26,8 +24,8 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
   let environment;
   let session;
   before(async () => {
-    service = await startService({ port: SERVICE_PORT });
-    environment = tempEnvironment({ KOVA_SERVICE_CA: service.caFile, KOVA_LOG: 'kova_desktop_lib=debug' });
+    service = await startService();
+    environment = serviceEnvironment(service, { KOVA_LOG: 'kova_desktop_lib=debug' });
   });
   after(async () => {
     await session?.close();

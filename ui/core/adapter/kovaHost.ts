@@ -13,10 +13,21 @@ export interface HostChannel {
   close?(): void;
 }
 
+/** The service addresses of this run, which the program may take from its environment. */
+export interface HostSettings {
+  apiBase?: string;
+  webAddress?: string;
+  imageDeliveryBase?: string;
+  videoUploadBase?: string;
+  gifApiBase?: string;
+  callsAddress?: string;
+}
+
 export interface KovaHost {
   readonly label: string;
   /** false when the screen draws no transparency: the window's clear parts would show black */
   readonly composited?: boolean;
+  readonly settings?: HostSettings;
   /** `body`: bytes that travel beside the JSON arguments, as they are (an HTTP request body) */
   invoke<T = unknown>(command: string, args?: Record<string, unknown>, body?: ArrayBuffer): Promise<T>;
   listen<T>(event: string, handler: (event: HostEvent<T>) => void): Promise<() => void>;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildSettings, platformAddress } from './settings';
+import { buildSettings, platformAddress, resolveSettings } from './settings';
 
 describe('platform addresses', () => {
   it('resolves a path against the build\'s web address, which is an origin', () => {
@@ -18,5 +18,18 @@ describe('platform addresses', () => {
 
   it('gives nothing, rather than throwing, against a base that is no origin', () => {
     expect(platformAddress('/icons/bell.svg', 'kova.gg')).toBeUndefined();
+  });
+});
+
+describe('service settings', () => {
+  const built = { VITE_API_BASE: 'https://api.built.test', VITE_WEB_ADDRESS: 'https://built.test' };
+
+  it.each([
+    ['the host\'s, for this run', { apiBase: 'https://127.0.0.1:40123' }, built, 'https://127.0.0.1:40123', 'https://built.test'],
+    ['the build\'s without a host', undefined, built, 'https://api.built.test', 'https://built.test'],
+    ['the build\'s where the host gives an empty text', { apiBase: '', webAddress: '' }, built, 'https://api.built.test', 'https://built.test'],
+    ['the local service\'s when nothing is set', undefined, {}, 'https://127.0.0.1:8443', 'https://127.0.0.1:8443'],
+  ])('are %s', (_, host, environment, apiBase, webAddress) => {
+    expect(resolveSettings(host, environment)).toEqual({ apiBase, webAddress });
   });
 });

@@ -1,12 +1,29 @@
-// Build settings that reach the interface as Vite environment variables.
+// Where the platform's services are: what the desktop program hands the page for this run
+// (__KOVA__.settings, from its environment), else what the interface was built with (Vite
+// environment variables), else the local service's addresses.
+import type { HostSettings } from './kovaHost';
 
 const env = import.meta.env ?? {};
 
-export const buildSettings = {
-  apiBase: (env.VITE_API_BASE as string | undefined) || 'https://127.0.0.1:8443',
+export interface ServiceSettings {
+  apiBase: string;
   /** the platform's web address: an origin that icon and thumbnail paths resolve against */
-  webAddress: (env.VITE_WEB_ADDRESS as string | undefined) || 'https://127.0.0.1:8443',
-};
+  webAddress: string;
+}
+
+export function resolveSettings(host: HostSettings | undefined, built: Record<string, unknown>): ServiceSettings {
+  const pick = (fromHost: string | undefined, builtValue: unknown, local: string) =>
+    fromHost || (builtValue as string | undefined) || local;
+  return {
+    apiBase: pick(host?.apiBase, built.VITE_API_BASE, 'https://127.0.0.1:8443'),
+    webAddress: pick(host?.webAddress, built.VITE_WEB_ADDRESS, 'https://127.0.0.1:8443'),
+  };
+}
+
+export const buildSettings: ServiceSettings = resolveSettings(
+  typeof window === 'undefined' ? undefined : window.__KOVA__?.settings,
+  env,
+);
 
 export function hostnameOf(address: string): string {
   try {
