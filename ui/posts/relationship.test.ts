@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { enUS } from '../core/i18n/books/en-US';
 import { relationItems, relationText } from './relationship';
 
 describe('relationship menu', () => {
@@ -9,7 +10,7 @@ describe('relationship menu', () => {
     [{ following: false, friendship: 'youOffered' }, 'add', ['Follow', 'Recind friendship offer']],
     [{ following: true, friendship: 'befriended' }, 'friend', ['Invite to group', 'Invite to game', 'Abandon', 'Remove friend']],
   ] as const)('%o reads "%s"', (relation, text, labels) => {
-    expect(relationText(relation)).toBe(text);
-    expect(relationItems(relation).map((item) => item.label)).toEqual(labels);
+    expect(enUS[relationText(relation)]).toBe(text);
+    expect(relationItems(relation).map((item) => enUS[item.label])).toEqual(labels);
   });
 });
