@@ -635,4 +635,7 @@ export const deDE: Book = {
   relationWantsToBeFriend: 'möchte mit dir befreundet sein',
   relationFollowed: 'gefolgt',
   relationAdd: 'hinzufügen',
+  postTargetOn: 'in',
+  gifPickerAriaLabel: 'GIF-Auswahl',
+  suggestionsAriaLabel: 'Vorschläge',
 };

@@ -633,4 +633,7 @@ export const enUS = {
   relationWantsToBeFriend: 'wants to be your friend',
   relationFollowed: 'followed',
   relationAdd: 'add',
+  postTargetOn: 'on',
+  gifPickerAriaLabel: 'GIF picker',
+  suggestionsAriaLabel: 'Suggestions',
 };

@@ -634,4 +634,7 @@ export const esES: Book = {
   relationWantsToBeFriend: 'quiere ser tu amigo',
   relationFollowed: 'seguido',
   relationAdd: 'añadir',
+  postTargetOn: 'en',
+  gifPickerAriaLabel: 'Selector de GIF',
+  suggestionsAriaLabel: 'Sugerencias',
 };

@@ -635,4 +635,7 @@ export const frFR: Book = {
   relationWantsToBeFriend: 'veut être votre ami',
   relationFollowed: 'suivi',
   relationAdd: 'ajouter',
+  postTargetOn: 'dans',
+  gifPickerAriaLabel: 'Sélecteur de GIF',
+  suggestionsAriaLabel: 'Suggestions',
 };

@@ -635,4 +635,7 @@ export const hiIN: Book = {
   relationWantsToBeFriend: 'आपका दोस्त बनना चाहता है',
   relationFollowed: 'फ़ॉलो किया',
   relationAdd: 'जोड़ें',
+  postTargetOn: 'में',
+  gifPickerAriaLabel: 'GIF चुनें',
+  suggestionsAriaLabel: 'सुझाव',
 };

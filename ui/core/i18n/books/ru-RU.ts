@@ -635,4 +635,7 @@ export const ruRU: Book = {
   relationWantsToBeFriend: 'хочет дружить',
   relationFollowed: 'подписка',
   relationAdd: 'добавить',
+  postTargetOn: 'в',
+  gifPickerAriaLabel: 'Выбор GIF',
+  suggestionsAriaLabel: 'Подсказки',
 };

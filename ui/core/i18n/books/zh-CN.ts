@@ -634,4 +634,7 @@ export const zhCN: Book = {
   relationWantsToBeFriend: '想加你为好友',
   relationFollowed: '已关注',
   relationAdd: '添加',
+  postTargetOn: '发布到',
+  gifPickerAriaLabel: '动图选择器',
+  suggestionsAriaLabel: '建议',
 };
