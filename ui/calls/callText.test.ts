@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { enUS } from '../core/i18n/books/en-US';
 import { formatDuration, gridClass, initials, participantCountText } from './callText';
 
 describe('call texts', () => {
@@ -28,8 +29,9 @@ describe('call texts', () => {
   });
 
   it('counts participants in the singular for one', () => {
-    expect(participantCountText(1)).toBe('1 participant');
-    expect(participantCountText(3)).toBe('3 participants');
+    expect(participantCountText(1, 'en-US', enUS)).toBe('1 participant');
+    expect(participantCountText(3, 'en-US', enUS)).toBe('3 participants');
+    expect(participantCountText(1200, 'de-DE', { participantCountOne: '', participantCountOther: '{count} Teilnehmende' })).toBe('1.200 Teilnehmende');
   });
 
   it.each([

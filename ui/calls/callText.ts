@@ -1,4 +1,6 @@
 // The call view's texts and layout rules.
+import { fill } from '../core/i18n/phrasebook';
+import type { RenderedPhrasebook } from '../core/i18n/phrasebookStore.svelte';
 
 /** 7 → "0:07", 754 → "12:34", 3723 → "1:02:03": the leading number unpadded, the rest two digits. */
 export function formatDuration(totalSeconds: number): string {
@@ -10,9 +12,12 @@ export function formatDuration(totalSeconds: number): string {
   return `${minutes}:${rest}`;
 }
 
-export function participantCountText(count: number): string {
-  return `${count} participant${count === 1 ? '' : 's'}`;
+export function participantCountText(count: number, locale: string, texts: ParticipantTexts): string {
+  const template = count === 1 ? texts.participantCountOne : texts.participantCountOther;
+  return fill(template, { count: new Intl.NumberFormat(locale).format(count) });
 }
+
+type ParticipantTexts = Pick<RenderedPhrasebook, 'participantCountOne' | 'participantCountOther'>;
 
 /** The grid's class for `tiles` tiles (the local one included). */
 export function gridClass(tiles: number): string {
