@@ -14,7 +14,7 @@ describe('the drop marker', () => {
     [4, 'drop in 2', 66.66],
     [30, 'drop in 3', 0],
   ])('turn %i reads "%s" at %f %% from the top', (turn, text, top) => {
-    expect(waveText(turn)).toBe(text);
+    expect(waveText(turn, 'drop in {count}')).toBe(text);
     expect(waveTop(turn)).toBeCloseTo(top, 2);
   });
 });

@@ -1,5 +1,6 @@
 // The board's rules as the interface shows them: whose turn it is, the drop marker and the pieces
 // that appear, and fall, as match records arrive.
+import { fill } from '../core/i18n/phrasebook';
 import type { OrbixMatch } from '../service/records';
 
 export type Mark = 'X' | 'O';
@@ -23,8 +24,8 @@ export function markAt(board: string, cell: number): Mark | undefined {
 }
 
 /** The drop marker's text: the board drops one row every third turn. */
-export function waveText(turn: number): string {
-  return 'drop in ' + (3 - (turn % 3));
+export function waveText(turn: number, template: string): string {
+  return fill(template, { count: 3 - (turn % 3) });
 }
 
 /** The drop marker's height from the top of the board, in per cent. */
