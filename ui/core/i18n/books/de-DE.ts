@@ -638,4 +638,10 @@ export const deDE: Book = {
   postTargetOn: 'in',
   gifPickerAriaLabel: 'GIF-Auswahl',
   suggestionsAriaLabel: 'Vorschläge',
+  chatNameEnter: 'Gib einen Chatnamen ein',
+  chatNameLooksGood: 'Sieht gut aus!',
+  chatNameInvalid: 'Ungültiger Chatname',
+  participantCountOne: '{count} Teilnehmer',
+  participantCountOther: '{count} Teilnehmende',
+  waveDropIn: 'sinkt in {count}',
 };

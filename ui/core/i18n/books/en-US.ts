@@ -636,4 +636,10 @@ export const enUS = {
   postTargetOn: 'on',
   gifPickerAriaLabel: 'GIF picker',
   suggestionsAriaLabel: 'Suggestions',
+  chatNameEnter: 'Enter a chat name',
+  chatNameLooksGood: 'Looks good!',
+  chatNameInvalid: 'Invalid chat name',
+  participantCountOne: '{count} participant',
+  participantCountOther: '{count} participants',
+  waveDropIn: 'drop in {count}',
 };

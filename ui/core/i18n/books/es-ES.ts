@@ -637,4 +637,10 @@ export const esES: Book = {
   postTargetOn: 'en',
   gifPickerAriaLabel: 'Selector de GIF',
   suggestionsAriaLabel: 'Sugerencias',
+  chatNameEnter: 'Escribe un nombre para el chat',
+  chatNameLooksGood: '¡Tiene buena pinta!',
+  chatNameInvalid: 'Nombre de chat no válido',
+  participantCountOne: '{count} participante',
+  participantCountOther: '{count} participantes',
+  waveDropIn: 'baja en {count}',
 };

@@ -638,4 +638,10 @@ export const frFR: Book = {
   postTargetOn: 'dans',
   gifPickerAriaLabel: 'Sélecteur de GIF',
   suggestionsAriaLabel: 'Suggestions',
+  chatNameEnter: 'Saisissez un nom de discussion',
+  chatNameLooksGood: 'Parfait !',
+  chatNameInvalid: 'Nom de discussion non valide',
+  participantCountOne: '{count} participant',
+  participantCountOther: '{count} participants',
+  waveDropIn: 'descente dans {count}',
 };

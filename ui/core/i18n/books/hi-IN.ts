@@ -638,4 +638,10 @@ export const hiIN: Book = {
   postTargetOn: 'में',
   gifPickerAriaLabel: 'GIF चुनें',
   suggestionsAriaLabel: 'सुझाव',
+  chatNameEnter: 'चैट का नाम लिखें',
+  chatNameLooksGood: 'अच्छा लग रहा है!',
+  chatNameInvalid: 'अमान्य चैट नाम',
+  participantCountOne: '{count} प्रतिभागी',
+  participantCountOther: '{count} प्रतिभागी',
+  waveDropIn: '{count} में गिरेगा',
 };

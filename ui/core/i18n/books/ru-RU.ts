@@ -638,4 +638,10 @@ export const ruRU: Book = {
   postTargetOn: 'в',
   gifPickerAriaLabel: 'Выбор GIF',
   suggestionsAriaLabel: 'Подсказки',
+  chatNameEnter: 'Введи название чата',
+  chatNameLooksGood: 'Отлично!',
+  chatNameInvalid: 'Недопустимое название чата',
+  participantCountOne: '{count} участник',
+  participantCountOther: 'Участников: {count}',
+  waveDropIn: 'сдвиг через {count}',
 };

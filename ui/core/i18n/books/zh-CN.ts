@@ -637,4 +637,10 @@ export const zhCN: Book = {
   postTargetOn: '发布到',
   gifPickerAriaLabel: '动图选择器',
   suggestionsAriaLabel: '建议',
+  chatNameEnter: '输入聊天名称',
+  chatNameLooksGood: '看起来不错！',
+  chatNameInvalid: '聊天名称无效',
+  participantCountOne: '{count} 位参与者',
+  participantCountOther: '{count} 位参与者',
+  waveDropIn: '{count} 回合后下落',
 };
