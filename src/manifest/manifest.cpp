@@ -27,14 +27,17 @@ std::vector<shell::CspDirective> content_security_policy(const ServiceAddresses&
   const std::string mux = "https://*.mux.com";
   return {
       {"default-src", {"'self'", "ipc:", "kova-app:"}},
-      {"img-src", {"'self'", api, web, addresses.image_delivery_base, mux, "data:", "blob:"}},
+      // video thumbnails come from the video service
+      {"img-src",
+       {"'self'", api, web, addresses.image_delivery_base, addresses.video_upload_base, mux, "data:", "blob:"}},
       {"connect-src",
        {"'self'", "ipc:", "kova-app:", api, websocket_origin(api), mux, "https://*.litix.io",
         "https://fonts.googleapis.com", "https://fonts.gstatic.com", addresses.calls_address,
-        http_origin(addresses.calls_address), addresses.video_upload_base}},
+        http_origin(addresses.calls_address), addresses.video_upload_base, addresses.image_delivery_base}},
       {"style-src", {"'self'", "'unsafe-inline'", "https://fonts.googleapis.com"}},
       {"script-src", {"'self'", "'unsafe-eval'"}},
-      {"media-src", {"'self'", mux, "https://stream.mux.com", "blob:"}},
+      // a web view that plays HLS itself loads the playlist and segments as media
+      {"media-src", {"'self'", mux, "https://stream.mux.com", addresses.video_upload_base, "blob:"}},
       {"font-src", {"'self'", "data:", "https://fonts.gstatic.com"}},
   };
 }
