@@ -644,4 +644,7 @@ export const deDE: Book = {
   participantCountOne: '{count} Teilnehmer',
   participantCountOther: '{count} Teilnehmende',
   waveDropIn: 'sinkt in {count}',
+  playYourTurnLink: 'Du bist am Zug',
+  theyAreAbsentRow: 'Nicht mehr da',
+  toggleAchievementsLabel: 'Erfolge ein- oder ausklappen',
 };

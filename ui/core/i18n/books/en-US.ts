@@ -642,4 +642,7 @@ export const enUS = {
   participantCountOne: '{count} participant',
   participantCountOther: '{count} participants',
   waveDropIn: 'drop in {count}',
+  playYourTurnLink: 'Play your turn',
+  theyAreAbsentRow: 'They are absent',
+  toggleAchievementsLabel: 'Toggle achievements',
 };

@@ -643,4 +643,7 @@ export const esES: Book = {
   participantCountOne: '{count} participante',
   participantCountOther: '{count} participantes',
   waveDropIn: 'baja en {count}',
+  playYourTurnLink: 'Juega tu turno',
+  theyAreAbsentRow: 'Ya no está',
+  toggleAchievementsLabel: 'Mostrar u ocultar logros',
 };

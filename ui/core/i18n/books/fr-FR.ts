@@ -644,4 +644,7 @@ export const frFR: Book = {
   participantCountOne: '{count} participant',
   participantCountOther: '{count} participants',
   waveDropIn: 'descente dans {count}',
+  playYourTurnLink: 'Jouez votre tour',
+  theyAreAbsentRow: "N'est plus là",
+  toggleAchievementsLabel: 'Afficher ou masquer les succès',
 };

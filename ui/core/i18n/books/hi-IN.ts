@@ -644,4 +644,7 @@ export const hiIN: Book = {
   participantCountOne: '{count} प्रतिभागी',
   participantCountOther: '{count} प्रतिभागी',
   waveDropIn: '{count} में गिरेगा',
+  playYourTurnLink: 'अपनी चाल चलें',
+  theyAreAbsentRow: 'मौजूद नहीं',
+  toggleAchievementsLabel: 'उपलब्धियाँ दिखाएँ या छिपाएँ',
 };

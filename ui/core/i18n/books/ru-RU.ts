@@ -644,4 +644,7 @@ export const ruRU: Book = {
   participantCountOne: '{count} участник',
   participantCountOther: 'Участников: {count}',
   waveDropIn: 'сдвиг через {count}',
+  playYourTurnLink: 'Твой ход',
+  theyAreAbsentRow: 'Пользователя нет',
+  toggleAchievementsLabel: 'Показать или скрыть достижения',
 };

@@ -643,4 +643,7 @@ export const zhCN: Book = {
   participantCountOne: '{count} 位参与者',
   participantCountOther: '{count} 位参与者',
   waveDropIn: '{count} 回合后下落',
+  playYourTurnLink: '轮到你了',
+  theyAreAbsentRow: '对方不在',
+  toggleAchievementsLabel: '展开或收起成就',
 };
