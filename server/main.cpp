@@ -35,6 +35,7 @@ kova::routes::Settings settings_from_environment() {
   settings.calls.url = environment("KOVA_LIVEKIT_URL", "ws://127.0.0.1:7880");
   settings.calls.api_key = environment("KOVA_LIVEKIT_API_KEY");
   settings.calls.api_secret = environment("KOVA_LIVEKIT_API_SECRET");
+  settings.gif_api_key = environment("KOVA_GIF_API_KEY");
   return settings;
 }
 

@@ -5,8 +5,10 @@
 #include "auth/session_lookup.h"
 #include "codec/decode.h"
 #include "codec/encode.h"
+#include "gifs/gif_api.h"
 #include "routes/calls.h"
 #include "routes/games.h"
+#include "routes/posts_live.h"
 #include "routes/media.h"
 #include "routes/checkout_page.h"
 #include "routes/route_error.h"
@@ -62,11 +64,13 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_game_streams(gate_);
   routes::add_shop_routes(routes_);
   routes::add_post_routes(routes_);
+  routes::add_post_streams(gate_);
   routes::add_media_routes(routes_, gate_);
   for (auto name : routes::all_route_names()) route_by_path_.emplace(routes::route_path(name), name);
 }
 
 std::optional<net::Response> Service::handle_get(const net::Request& request) {
+  if (auto gif = gifs::answer_gif_request({ctx_.settings.gif_api_key, gifs::default_data_dir()}, request)) return gif;
   if (auto settings = routes::media_settings_page(ctx_, request)) return settings;
   return routes::show_checkout_page(ctx_, request);
 }

@@ -20,6 +20,7 @@ using ConnectionId = uint64_t;
 struct Request {
   std::string method;  // "GET", "POST", "PUT", "HEAD", "OPTIONS" …
   std::string path;
+  std::string query;  // what follows "?" in the target, as sent
   std::string body;
   std::string content_type;
   std::string authorization;

@@ -64,6 +64,7 @@ Request to_request(const HttpRequest& request, const tcp::socket& socket) {
   out.method = std::string(request.method_string());
   const auto target = request.target();
   out.path = std::string(target.substr(0, target.find('?')));
+  if (const auto mark = target.find('?'); mark != target.npos) out.query = std::string(target.substr(mark + 1));
   out.body = request.body();
   out.content_type = std::string(request[http::field::content_type]);
   out.authorization = std::string(request[http::field::authorization]);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@
 #include "streams/hub.h"
 
 namespace kova::routes {
+
+class HotRanking;  // the hot list's kept order (routes/posts_hot.h)
 
 // Settings of the conferencing service that call tokens are made for.
 struct CallSettings {
@@ -38,6 +41,8 @@ struct Settings {
   // four per page.
   size_t max_streams_per_session = 16;
   size_t max_streams_per_user = 32;
+  // The key the local GIF search answers to (empty: it is off).
+  std::string gif_api_key;
 };
 
 // What every route works with.
@@ -48,6 +53,7 @@ struct Context {
   streams::Hub& hub;
   Settings settings;
   std::function<int64_t()> clock;
+  std::shared_ptr<HotRanking> hot_ranking = nullptr;
 
   int64_t now() const { return clock(); }
   int64_t new_id() { return ids.next(now()); }

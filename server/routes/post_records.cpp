@@ -70,6 +70,7 @@ Value post_record(const store::PostRow& p) {
   r.add("likes", Value::id(p.likes));
   r.add("echoes", Value::id(p.echoes));
   r.add("replies", Value::id(p.replies));
+  r.add("views", Value::id(p.views));
   if (p.publish) r.add("publish", Date{*p.publish});
   if (!p.attachments.empty()) r.add("attachments", id_list(p.attachments));
   r.add("created", Date{p.created});

@@ -9,11 +9,14 @@
 #include "routes/plain_text.h"
 #include "routes/post_records.h"
 #include "routes/post_search.h"
+#include "routes/posts_hot.h"
+#include "routes/posts_live.h"
 #include "routes/route_error.h"
 #include "routes/route_table.h"
 #include "store/groups.h"
 #include "store/post_files.h"
 #include "store/posts.h"
+#include "store/posts_views.h"
 #include "store/social.h"
 #include "store/users.h"
 
@@ -76,7 +79,7 @@ RouteReply list_hot_posts(Context& ctx, const RouteCall& call) {
   if (query.group && !store::find_group(ctx.db, *query.group)) fail(404);
   PostBundle bundle(ctx, call.signed_in_user);
   codec::List threads;
-  for (const auto& post : store::hot_posts(ctx.db, query)) {
+  for (const auto& post : store::find_published_posts(ctx.db, hot_ranking(ctx).page(ctx.db, range, query))) {
     bundle.add(post);
     threads.push_back(codec::Record().add("focus", codec::Value::id(post.id)));
   }
@@ -217,6 +220,8 @@ RouteReply react_to_post(Context& ctx, const RouteCall& call) {
                                                  : std::vector<store::NotificationRow>{};
   tx.commit();
   publish_notifications(ctx, notes);
+  invalidate_hot_posts(ctx);
+  publish_post_change(ctx, post.id);
   return {};
 }
 
@@ -358,7 +363,10 @@ RouteReply finalize_post(Context& ctx, const RouteCall& call) {
   if (draft->reply_to) store::add_to_replies(ctx.db, *draft->reply_to, 1);
   if (draft->echoing) store::add_to_echoes(ctx.db, *draft->echoing, 1);
   tx.commit();
-  return {post_record(published_post(ctx, draft->id)), {}};
+  const auto published = published_post(ctx, draft->id);
+  invalidate_hot_posts(ctx);
+  publish_new_post(ctx, published);
+  return {post_record(published), {}};
 }
 
 // Only the author, a moderator of the post's group or staff may delete a post.
@@ -382,6 +390,19 @@ RouteReply delete_post(Context& ctx, const RouteCall& call) {
   if (post.echoing) store::add_to_echoes(ctx.db, *post.echoing, -1);
   store::delete_post(ctx.db, post.id);
   tx.commit();
+  invalidate_hot_posts(ctx);
+  if (post.reply_to) publish_post_change(ctx, *post.reply_to);
+  if (post.echoing) publish_post_change(ctx, *post.echoing);
+  return {};
+}
+
+// A viewer is counted once per post: a signed-in user by their id, anyone else by their address.
+// Authors looking at their own posts are not counted.
+RouteReply track_post_view(Context& ctx, const RouteCall& call) {
+  const auto post = published_post(ctx, named_post(call, "post"));
+  if (call.signed_in_user == post.author) return {};
+  const auto viewer = call.signed_in_user ? "user:" + std::to_string(call.user()) : "address:" + call.http.client_address;
+  store::record_post_view(ctx.db, post.id, viewer);
   return {};
 }
 
@@ -400,6 +421,7 @@ void add_post_routes(RouteTable& table) {
   table.add("draftPost", {draft_post, true, std::nullopt});
   table.add("finalizePost", {finalize_post, true, std::nullopt});
   table.add("deletePost", {delete_post, true, std::nullopt});
+  table.add("trackPostView", {track_post_view, false, std::nullopt});
   add_post_search_routes(table);
 }
 

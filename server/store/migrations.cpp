@@ -463,6 +463,15 @@ ALTER TABLE files ADD COLUMN confirmed INTEGER;
 CREATE UNIQUE INDEX files_by_host_id ON files(host_id);
 CREATE INDEX message_attachments_by_file ON message_attachments(file);
 )sql",
+    // 13: a post's views, each viewer counted once
+    R"sql(
+ALTER TABLE posts ADD COLUMN views INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE post_views (
+  post INTEGER NOT NULL REFERENCES posts(id) ON DELETE CASCADE,
+  viewer TEXT NOT NULL,
+  PRIMARY KEY (post, viewer)
+) WITHOUT ROWID;
+)sql",
 };
 
 int64_t schema_version(Database& db) {

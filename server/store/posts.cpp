@@ -8,6 +8,8 @@ namespace {
 #define POST_COLUMNS                                                                                             \
   "id, author, body, title, group_id, reply_to, echoing, score, likes, echoes, replies, publish, draft_expires," \
   " created, updated"
+// What reads select: the written columns and the counts kept beside them.
+#define POST_SELECT POST_COLUMNS ", views"
 
 PostRow read_post_columns(const Query& q) {
   PostRow p;
@@ -26,6 +28,7 @@ PostRow read_post_columns(const Query& q) {
   p.draft_expires = q.optional_integer(12);
   p.created = q.integer(13);
   p.updated = q.optional_integer(14);
+  p.views = q.integer(15);
   return p;
 }
 
@@ -58,7 +61,7 @@ void insert_post(Database& db, const PostRow& p) {
 }
 
 std::optional<PostRow> find_post(Database& db, int64_t id) {
-  auto q = db.query("SELECT " POST_COLUMNS " FROM posts WHERE id = ?1");
+  auto q = db.query("SELECT " POST_SELECT " FROM posts WHERE id = ?1");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   auto post = read_post_columns(q);
@@ -102,20 +105,20 @@ void add_to_score(Database& db, int64_t post, int64_t score_delta, int64_t likes
 // echo, plus one so that fresh posts without any still rank by age; it is divided by the square of the
 // post's age in hours plus two, so a post loses half its heat within its first hours and a day-old
 // post needs some forty times the engagement of a new one to stay level with it.
-std::vector<PostRow> hot_posts(Database& db, const HotQuery& h) {
+std::vector<int64_t> hot_post_ids(Database& db, const HotQuery& h) {
   auto q = db.query(
-      "SELECT " POST_COLUMNS " FROM posts WHERE publish IS NOT NULL AND publish >= ?1 AND reply_to IS NULL"
+      "SELECT id FROM posts WHERE publish IS NOT NULL AND publish >= ?1 AND reply_to IS NULL"
       " AND (?3 IS NULL OR group_id = ?3)"
       " ORDER BY (max(score, 0) + 2 * replies + echoes + 1)"
       " / (((?2 - publish) / 3600000.0 + 2) * ((?2 - publish) / 3600000.0 + 2)) DESC, id DESC"
       " LIMIT ?4 OFFSET ?5");
   q.bind(1, h.since).bind(2, h.now).bind(3, h.group).bind(4, h.limit).bind(5, h.offset);
-  return read_posts(db, q);
+  return q.integers();
 }
 
 std::vector<PostRow> feed_posts(Database& db, const FeedQuery& f) {
   auto q = db.query(
-      "SELECT " POST_COLUMNS " FROM posts WHERE publish IS NOT NULL AND reply_to IS NULL"
+      "SELECT " POST_SELECT " FROM posts WHERE publish IS NOT NULL AND reply_to IS NULL"
       " AND (?1 = '[]' AND ?2 = '[]' OR author IN (SELECT value FROM json_each(?1))"
       "      OR group_id IN (SELECT value FROM json_each(?2)))"
       " AND (?3 IS NULL OR publish < ?3) AND (?4 IS NULL OR id < ?4)"
@@ -126,7 +129,7 @@ std::vector<PostRow> feed_posts(Database& db, const FeedQuery& f) {
 }
 
 std::vector<PostRow> replies_of(Database& db, int64_t post) {
-  auto q = db.query("SELECT " POST_COLUMNS " FROM posts WHERE reply_to = ?1 AND publish IS NOT NULL"
+  auto q = db.query("SELECT " POST_SELECT " FROM posts WHERE reply_to = ?1 AND publish IS NOT NULL"
                     " ORDER BY publish, id");
   q.bind(1, post);
   return read_posts(db, q);

@@ -22,6 +22,7 @@ struct PostRow {
   int64_t likes = 0;
   int64_t echoes = 0;
   int64_t replies = 0;
+  int64_t views = 0;  // distinct viewers
   std::optional<int64_t> publish;        // empty while a draft
   std::optional<int64_t> draft_expires;  // set while a draft
   int64_t created = 0;
@@ -57,8 +58,8 @@ struct HotQuery {
   int64_t limit = 0;
   int64_t offset = 0;
 };
-// Published posts that reply to nothing, hottest first (see posts.cpp for the ranking).
-std::vector<PostRow> hot_posts(Database& db, const HotQuery& query);
+// Ids of published posts that reply to nothing, hottest first (see posts.cpp for the ranking).
+std::vector<int64_t> hot_post_ids(Database& db, const HotQuery& query);
 
 struct FeedQuery {
   std::vector<int64_t> authors;  // any of these authors (none: no filter)

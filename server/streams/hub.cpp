@@ -9,7 +9,7 @@ namespace kova::streams {
 
 void Hub::subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash,
                     int64_t topic) {
-  listeners_[connection] = Listener{stream, user, std::move(session_hash), topic};
+  listeners_[connection] = Listener{stream, user, std::move(session_hash), topic, {}};
   by_user_[user].insert(connection);
   if (topic != 0) by_topic_[{stream, topic}].insert(connection);
 }
@@ -20,12 +20,24 @@ void Hub::unsubscribe(net::ConnectionId connection) {
   auto& connections = by_user_[found->second.user];
   connections.erase(connection);
   if (connections.empty()) by_user_.erase(found->second.user);
-  if (found->second.topic != 0) {
-    const auto topic = by_topic_.find({found->second.stream, found->second.topic});
+  auto topics = found->second.more_topics;
+  if (found->second.topic != 0) topics.push_back(found->second.topic);
+  for (const auto topic_id : topics) {
+    const auto topic = by_topic_.find({found->second.stream, topic_id});
+    if (topic == by_topic_.end()) continue;
     topic->second.erase(connection);
     if (topic->second.empty()) by_topic_.erase(topic);
   }
   listeners_.erase(found);
+}
+
+void Hub::add_topics(net::ConnectionId connection, const std::vector<int64_t>& topics) {
+  const auto found = listeners_.find(connection);
+  if (found == listeners_.end()) return;
+  for (const auto topic : topics) {
+    if (topic == found->second.topic || !by_topic_[{found->second.stream, topic}].insert(connection).second) continue;
+    found->second.more_topics.push_back(topic);
+  }
 }
 
 void Hub::send(net::ConnectionId connection, const codec::Value& item) {

@@ -14,7 +14,8 @@
 
 namespace kova::streams {
 
-enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants, call_events, file_ready };
+enum class Stream { chat_events, notifications, orbix_plays, proposal_acceptance, achievement_grants, call_events, file_ready,
+                    post_updates, feed_posts };
 
 // Who listens to what: open, authenticated streams by user. Each item is
 // encoded once and the same bytes are queued on every listener's socket.
@@ -26,6 +27,8 @@ class Hub {
   void subscribe(net::ConnectionId connection, Stream stream, int64_t user, std::string session_hash,
                  int64_t topic = 0);
   void unsubscribe(net::ConnectionId connection);
+  // Further topics of a subscribed listener (a page's posts); they end with it.
+  void add_topics(net::ConnectionId connection, const std::vector<int64_t>& topics);
   bool is_listening(net::ConnectionId connection) const { return listeners_.contains(connection); }
   void send(net::ConnectionId connection, const codec::Value& item);
   void publish(Stream stream, const std::vector<int64_t>& users, const codec::Value& item);
@@ -50,6 +53,7 @@ class Hub {
     int64_t user;
     std::string session_hash;
     int64_t topic = 0;
+    std::vector<int64_t> more_topics;
   };
 
   net::StreamSink* sink_ = nullptr;

@@ -34,10 +34,15 @@ codec::Value request_of(std::string_view bytes) {
 std::optional<Stream> StreamGate::stream_of(std::string_view route) {
   if (route == "listenForChatMessages") return Stream::chat_events;
   if (route == "listenForNotifications") return Stream::notifications;
+  if (route == "listenForFeedPosts") return Stream::feed_posts;
   return std::nullopt;
 }
 
 void StreamGate::open(net::ConnectionId connection, std::string_view route) {
+  if (const auto list_route = list_routes_.find(std::string(route)); list_route != list_routes_.end()) {
+    awaiting_list_[connection] = &list_route->second;
+    return;
+  }
   if (const auto topic_route = topic_routes_.find(std::string(route)); topic_route != topic_routes_.end()) {
     awaiting_auth_[connection] = topic_route->second.stream;
     awaiting_topic_[connection] = &topic_route->second;
@@ -51,6 +56,11 @@ void StreamGate::open(net::ConnectionId connection, std::string_view route) {
 }
 
 void StreamGate::frame(net::ConnectionId connection, std::string_view bytes, bool binary) {
+  if (const auto list = awaiting_list_.find(connection); list != awaiting_list_.end()) {
+    const auto* route = list->second;
+    awaiting_list_.erase(list);
+    return open_list(connection, *route, bytes, binary);
+  }
   const auto waiting = awaiting_auth_.find(connection);
   if (waiting == awaiting_auth_.end()) return;  // later frames ask nothing of this service
   const Stream stream = waiting->second;
@@ -90,7 +100,36 @@ std::variant<int64_t, std::string> StreamGate::open_topic(const TopicRoute& rout
   }
 }
 
+std::variant<std::vector<int64_t>, std::string> StreamGate::list_topics(const ListRoute& route, std::string_view bytes,
+                                                                         bool binary) {
+  if (!binary) return std::string("Invalid Request");
+  try {
+    return route.open(ctx_, request_of(bytes));
+  } catch (const routes::RouteError& error) {
+    return error.reason.empty() ? routes::status_title(error.status) : error.reason;
+  } catch (const codec::DecodeError&) {
+    return std::string("Invalid Request");
+  }
+}
+
+// A stale or missing session leaves the stream anonymous (user 0) rather than closing it.
+void StreamGate::open_list(net::ConnectionId connection, const ListRoute& route, std::string_view bytes, bool binary) {
+  const auto session_id = binary ? bearer_of(bytes) : std::nullopt;
+  const auto signed_in = session_id ? auth::find_signed_in(ctx_.db, *session_id, ctx_.now()) : std::nullopt;
+  if (signed_in &&
+      (ctx_.hub.streams_of_session(signed_in->user, signed_in->session_hash) >= ctx_.settings.max_streams_per_session ||
+       ctx_.hub.streams_of_user(signed_in->user) >= ctx_.settings.max_streams_per_user)) {
+    return ctx_.hub.close(connection, 1008, "Too many streams");
+  }
+  const auto opened = list_topics(route, bytes, binary);
+  if (const auto* reason = std::get_if<std::string>(&opened)) return ctx_.hub.close(connection, 1000, *reason);
+  ctx_.hub.subscribe(connection, route.stream, signed_in ? signed_in->user : 0, signed_in ? signed_in->session_hash : "");
+  ctx_.hub.add_topics(connection, std::get<std::vector<int64_t>>(opened));
+  ctx_.hub.send(connection, codec::Record().add("authenticated", true));
+}
+
 void StreamGate::closed(net::ConnectionId connection) {
+  awaiting_list_.erase(connection);
   awaiting_auth_.erase(connection);
   awaiting_topic_.erase(connection);
   ctx_.hub.unsubscribe(connection);

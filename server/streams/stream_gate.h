@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 #include <unordered_map>
+#include <vector>
 
 #include "net/application.h"
 #include "routes/context.h"
@@ -33,6 +34,17 @@ class StreamGate {
     topic_routes_.insert_or_assign(std::move(route), std::move(topic_route));
   }
 
+  // A stream whose opening request lists what it follows (the posts on a page). Anyone may open
+  // one, signed in or not; a signed-in user's streams count against their limits. `open` answers
+  // the topics, or the reason the stream is closed with.
+  struct ListRoute {
+    Stream stream;
+    std::function<std::variant<std::vector<int64_t>, std::string>(routes::Context&, const codec::Value& request)> open;
+  };
+  void add_list_route(std::string route, ListRoute list_route) {
+    list_routes_.insert_or_assign(std::move(route), std::move(list_route));
+  }
+
   explicit StreamGate(routes::Context& ctx) : ctx_(ctx) {}
 
   // The stream routes this service serves; others are closed as not implemented.
@@ -49,6 +61,10 @@ class StreamGate {
   std::unordered_map<net::ConnectionId, Stream> awaiting_auth_;
   std::unordered_map<std::string, TopicRoute> topic_routes_;
   std::unordered_map<net::ConnectionId, const TopicRoute*> awaiting_topic_;
+  std::unordered_map<std::string, ListRoute> list_routes_;
+  std::unordered_map<net::ConnectionId, const ListRoute*> awaiting_list_;
+  void open_list(net::ConnectionId connection, const ListRoute& route, std::string_view bytes, bool binary);
+  std::variant<std::vector<int64_t>, std::string> list_topics(const ListRoute& route, std::string_view bytes, bool binary);
 };
 
 }  // namespace kova::streams

@@ -3,6 +3,8 @@
 #include "service_fixture.h"
 #include "store/groups.h"
 
+#include <tuple>
+
 namespace kova::testing {
 namespace {
 
@@ -245,6 +247,122 @@ TEST_F(Posts, SearchFindsTheTextAReaderSeesAndHashtagsTrend) {
   ASSERT_EQ(tags.size(), 2u);
   EXPECT_EQ(text(tags[0], "tag"), "speedrun");
   EXPECT_EQ(*field(tags[0], "count").get<double>(), 2.0);
+}
+
+TEST_F(Posts, ViewsCountEachViewerOnce) {
+  const auto p = publish(nova_session, "<p>look</p>");
+  const auto view = [&](const std::string& session, const std::string& address, codec::Value request) {
+    net::Request http;
+    http.path = routes::route_path("trackPostView");
+    http.body = codec::encode(request);
+    http.content_type = "application/x-msgpack";
+    if (!session.empty()) http.authorization = "Bearer " + session;
+    http.client_address = address;
+    return service->handle_post(http).status;
+  };
+  const auto by_id = codec::Record().add("post", codec::Value::id(p));
+  struct Case {
+    std::string who;
+    std::string session;
+    std::string address;
+    int64_t views;
+  };
+  const std::vector<Case> cases{
+      {"pixel", pixel_session, "10.0.0.1", 1},
+      {"pixel again, elsewhere", pixel_session, "10.0.0.2", 1},
+      {"someone signed out", "", "10.0.0.3", 2},
+      {"the same address again", "", "10.0.0.3", 2},
+      {"the author", nova_session, "10.0.0.4", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(view(c.session, c.address, by_id), 200) << c.who;
+    EXPECT_EQ(id(post_record(p), "views"), c.views) << c.who;
+  }
+  EXPECT_EQ(view("", "10.0.0.5", codec::Value::id(p)), 200) << "the bare id names the post too";
+  EXPECT_EQ(view("", "10.0.0.5", codec::Record().add("post", codec::Value::id(p + 1))), 404);
+  EXPECT_EQ(view("", "10.0.0.5", codec::Record().add("post", "many")), 400);
+}
+
+class PostStreams : public Posts {
+ protected:
+  net::ConnectionId next_connection = 1;
+
+  net::ConnectionId open(const char* route, const std::string& session, codec::Value request) {
+    const auto connection = next_connection++;
+    net::Request http;
+    http.path = routes::route_path(route);
+    service->on_stream_open(connection, http);
+    auto opening = codec::Record().add("request", std::move(request));
+    if (!session.empty()) opening.add("auth", "Bearer " + session);
+    service->on_stream_frame(connection, codec::encode(opening), true);
+    return connection;
+  }
+
+  // The post ids (and scores and reply counts) a stream heard after it was accepted.
+  std::vector<std::tuple<int64_t, int64_t, int64_t>> heard(net::ConnectionId connection) {
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> out;
+    for (const auto& frame : sink.frames[connection]) {
+      if (frame.get<codec::Record>()->find("authenticated")) continue;
+      out.emplace_back(id(frame, "id"), id(frame, "score"), id(frame, "replies"));
+    }
+    return out;
+  }
+};
+
+TEST_F(PostStreams, APagesPostsAreHeardWhenTheirCountsChangeAndWhenAnsweredSignedInOrNot) {
+  const auto watched = publish(nova_session, "<p>watch me</p>");
+  const auto other = publish(nova_session, "<p>not on the page</p>");
+  const auto anonymous = open("listenToPosts", "", codec::List{codec::Value::id(watched)});
+  const auto signed_in = open("listenToPosts", pixel_session, codec::List{codec::Value::id(watched)});
+  ASSERT_FALSE(sink.closed.contains(anonymous));
+  ASSERT_EQ(react(pixel_session, watched, "👍").status, 200);
+  ASSERT_EQ(react(pixel_session, other, "👍").status, 200);
+  const auto reply = publish(pixel_session, "<p>an answer</p>", watched);
+  const std::vector<std::tuple<int64_t, int64_t, int64_t>> expected{{watched, 1, 0}, {reply, 0, 0}, {watched, 1, 1}};
+  EXPECT_EQ(heard(anonymous), expected);
+  EXPECT_EQ(heard(signed_in), expected);
+
+  service->on_stream_closed(anonymous);
+  ASSERT_EQ(react(pixel_session, watched, "").status, 200);
+  EXPECT_EQ(heard(anonymous).size(), 3u) << "a closed stream hears nothing more";
+  EXPECT_EQ(heard(signed_in).size(), 4u);
+}
+
+TEST_F(PostStreams, AListOfPostsIsTheOnlyOpeningRequest) {
+  for (const auto& request : {codec::Value("all"), codec::Value(codec::List{codec::Value("x")})}) {
+    const auto connection = open("listenToPosts", "", request);
+    ASSERT_TRUE(sink.closed.contains(connection));
+    EXPECT_EQ(sink.closed[connection].first, 1000);
+  }
+}
+
+TEST_F(PostStreams, NewPostsReachTheFeedsThatListThem) {
+  const auto rune = add_user("rune");
+  const auto rune_session = sign_in("rune");
+  ASSERT_EQ(post("followUser", codec::Value::id(nova), pixel_session).status, 200);
+  const auto pixel_feed = open("listenForFeedPosts", pixel_session, codec::Record());
+  const auto rune_feed = open("listenForFeedPosts", rune_session, codec::Record());
+  const auto nova_feed = open("listenForFeedPosts", nova_session, codec::Record());
+  const auto anonymous = open("listenForFeedPosts", "", codec::Record());
+  EXPECT_EQ(sink.closed[anonymous].second, "Unauthorized");
+
+  const auto p = publish(nova_session, "<p>for my followers</p>");
+  publish(pixel_session, "<p>a reply stays in its thread</p>", p);
+  EXPECT_EQ(heard(pixel_feed), (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{p, 0, 0}}));
+  EXPECT_EQ(heard(nova_feed).size(), 1u) << "authors see their own posts arrive";
+  EXPECT_TRUE(heard(rune_feed).empty());
+
+  store::GroupRow group;
+  group.id = ctx->new_id();
+  group.slug = group.name = "owls";
+  group.creator = group.owner = nova;
+  store::insert_group(*db, group);
+  store::insert_group_membership(*db, {group.id, nova, {}, clock, clock});
+  store::insert_group_membership(*db, {group.id, rune, {}, clock, clock});
+  const auto drafted = draft(nova_session, codec::Record().add("body", "<p>owls only</p>").add("group", codec::Value::id(group.id)));
+  const auto in_group = id(*post("finalizePost", codec::Record().add("id", codec::Value::id(id(*drafted.body, "id"))), nova_session).body, "id");
+  ASSERT_EQ(heard(rune_feed).size(), 1u) << "members hear their group's posts";
+  EXPECT_EQ(std::get<0>(heard(rune_feed)[0]), in_group);
 }
 
 TEST_F(ServiceFixture, DemoPostsFillHotAndTheGroup) {
