@@ -27,13 +27,15 @@ std::vector<shell::CspDirective> content_security_policy(const ServiceAddresses&
   const std::string mux = "https://*.mux.com";
   return {
       {"default-src", {"'self'", "ipc:", "kova-app:"}},
-      // video thumbnails come from the video service
+      // video thumbnails come from the video service, GIF previews from the GIF search
       {"img-src",
-       {"'self'", api, web, addresses.image_delivery_base, addresses.video_upload_base, mux, "data:", "blob:"}},
+       {"'self'", api, web, addresses.image_delivery_base, addresses.video_upload_base, addresses.gif_api_base, mux,
+        "data:", "blob:"}},
       {"connect-src",
        {"'self'", "ipc:", "kova-app:", api, websocket_origin(api), mux, "https://*.litix.io",
         "https://fonts.googleapis.com", "https://fonts.gstatic.com", addresses.calls_address,
-        http_origin(addresses.calls_address), addresses.video_upload_base, addresses.image_delivery_base}},
+        http_origin(addresses.calls_address), addresses.video_upload_base, addresses.image_delivery_base,
+        addresses.gif_api_base}},
       {"style-src", {"'self'", "'unsafe-inline'", "https://fonts.googleapis.com"}},
       {"script-src", {"'self'", "'unsafe-eval'"}},
       // a web view that plays HLS itself loads the playlist and segments as media
@@ -72,7 +74,7 @@ shell::Manifest build() {
   // uploads go to the media services through the bridge
   m.http_allow = {addresses.api_base + "/*", "https://*." + addresses.web_domain() + "/*",
                   http_origin(addresses.calls_address) + "/*", addresses.image_delivery_base + "/*",
-                  addresses.video_upload_base + "/*"};
+                  addresses.video_upload_base + "/*", addresses.gif_api_base + "/*"};
   m.page_settings = page_settings_json(addresses);
   m.deep_link_schemes = {"kova"};
   m.icon = app_icon();
