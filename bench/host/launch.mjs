@@ -59,10 +59,10 @@ export async function measure(command, args, env, mountedText) {
     child.stdout.on('data', read);
     child.stderr.on('data', read);
     child.once('exit', () => fail(new Error(`${command} ended before it mounted:\n${output.slice(-2000)}`)));
-    setTimeout(() => fail(new Error(`${command} did not mount within ${LIMIT_MS} ms:\n${output.slice(-2000)}`)), LIMIT_MS).unref();
   });
   try {
-    const [windowAt, mountedAt] = await Promise.all([watcher.mapped, mounted]);
+    const limit = new Promise((_, fail) => setTimeout(() => fail(new Error(`${command}: no window and mounted page within ${LIMIT_MS} ms`)), LIMIT_MS).unref());
+    const [windowAt, mountedAt] = await Promise.race([Promise.all([watcher.mapped, mounted]), limit]);
     await sleep(SETTLE_MS);
     const memory = memoryKiB(processTree(child.pid));
     return { window: windowAt - started, mounted: mountedAt - started, ...memory };
