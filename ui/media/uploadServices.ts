@@ -11,7 +11,7 @@ import { uploadAddress } from './uploadAddress';
 import type { UploadServices, VideoEvents } from './uploadTile.svelte';
 import { videoFrame } from './videoFrame';
 
-type MediaClient = Pick<ServiceClient, 'awaitFile' | 'confirmImageUpload'>;
+type MediaClient = Pick<ServiceClient, 'awaitFile' | 'confirmImageUpload' | 'getFile'>;
 type Fetcher = (input: string, init: RequestInit) => Promise<Response>;
 
 const CHUNK_ATTEMPTS = 5;
@@ -93,5 +93,6 @@ export function createUploadServices(client: MediaClient, fetcher: Fetcher = upl
       await client.confirmImageUpload(id);
     },
     awaitFile: (id) => client.awaitFile(id),
+    getFile: (id) => client.getFile(id),
   };
 }

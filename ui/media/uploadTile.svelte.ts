@@ -33,6 +33,7 @@ export interface UploadServices {
   startVideo(url: string, file: File, events: VideoEvents): { abort(): void };
   confirmImage(id: bigint): Promise<void>;
   awaitFile(id: bigint): StreamHandle<ServiceFile>;
+  getFile(id: bigint): Promise<ServiceFile>;
 }
 
 export interface TileCallbacks {
@@ -191,10 +192,18 @@ export class UploadTile {
       else this.#ready(item);
     });
     stream.on('close', (event) => {
-      // a normal or refusing close before any report ends the stream for good: processing failed
+      // a normal or refusing close before any report ends the stream for good: the file's record
+      // says whether it became ready all the same (a report lost on the way) or not
       const final = event.code === 1000 || event.code >= 4000;
-      if (final && attempt === this.#attempt && this.#stream === stream && this.submitting) this.#fail(TILE_MESSAGES.processing);
+      if (final && attempt === this.#attempt && this.#stream === stream && this.submitting) void this.#askFile(id, attempt);
     });
+  }
+
+  async #askFile(id: bigint, attempt: number): Promise<void> {
+    const file = await this.services.getFile(id).catch(() => undefined);
+    if (attempt !== this.#attempt || !this.submitting) return;
+    if (file?.status === 'ready') this.#ready(file);
+    else this.#fail(TILE_MESSAGES.processing);
   }
 
   async #sendImage(pack: UploadPack, attempt: number): Promise<void> {

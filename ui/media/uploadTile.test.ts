@@ -61,6 +61,7 @@ function fixture(overrides: Partial<UploadServices> = {}) {
     }),
     confirmImage: vi.fn(async () => {}),
     awaitFile: vi.fn(streams.make) as never,
+    getFile: vi.fn(async (id: bigint) => ({ id, status: 'waiting' }) as ServiceFile),
     ...overrides,
   };
   const callbacks = {
@@ -163,8 +164,19 @@ describe('UploadTile', () => {
     t.setPack(pack);
     await vi.waitFor(() => expect(t.phase).toBe('uploaded'));
     happen(streams.last);
-    expect([t.phase, t.message, t.retryable]).toEqual(['failed', message, true]);
+    await vi.waitFor(() => expect([t.phase, t.message, t.retryable]).toEqual(['failed', message, true]));
     expect(streams.open.size).toBe(0);
+  });
+
+  it('a stream ended without its report asks for the file: a ready file succeeds all the same', async () => {
+    const { callbacks, streams, tile } = fixture({ getFile: async (id) => ({ id, status: 'ready' }) as ServiceFile });
+    const t = tile(picture());
+    await t.take();
+    t.setPack(pack);
+    await vi.waitFor(() => expect(t.phase).toBe('uploaded'));
+    streams.last.serviceCloses(1000);
+    await vi.waitFor(() => expect(t.phase).toBe('succeeded'));
+    expect(callbacks.onupload).toHaveBeenCalledTimes(1);
   });
 
   it('an abnormal close is left to the stream to reconnect', async () => {
