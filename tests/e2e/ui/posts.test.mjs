@@ -166,10 +166,7 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     await page.context().close();
   });
 
-  it('publishes a GIF post to a group, found in Hot and in the group', {
-    skip: gifSkip,
-    todo: "the media tile's upload of the picked GIF ends with \"The file could not be processed\" (awaitFile closes before a report)",
-  }, async () => {
+  it('publishes a GIF post to a group, found in Hot and in the group', { skip: gifSkip }, async () => {
     const { page, dialog } = await draftGifPost('feeling the owl love');
     await dialog.getByRole('button', { name: 'nova' }).click();
     await dialog.getByRole('option', { name: /Night Owls/ }).click();
