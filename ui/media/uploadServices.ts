@@ -29,11 +29,34 @@ export function uploadFetcher(): Fetcher {
   return findHost() ? hostFetch : (input, init) => globalThis.fetch(input, init);
 }
 
+/**
+ * The form with the one field "file", as bytes: WebKit cannot read a form holding a file back
+ * into bytes ("Unable to read form data blob"), which the desktop host's bridge must do.
+ */
+export async function multipartForm(file: File): Promise<{ body: Uint8Array<ArrayBuffer>; type: string }> {
+  const boundary = `----kova-${crypto.randomUUID()}`;
+  const name = file.name.replace(/["\r\n\\]/g, '_');
+  const encoder = new TextEncoder();
+  const head = encoder.encode(
+    `--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="${name}"\r\nContent-Type: ${file.type || 'application/octet-stream'}\r\n\r\n`,
+  );
+  const tail = encoder.encode(`\r\n--${boundary}--\r\n`);
+  const content = new Uint8Array(await file.arrayBuffer());
+  const body = new Uint8Array(head.length + content.length + tail.length);
+  body.set(head);
+  body.set(content, head.length);
+  body.set(tail, head.length + content.length);
+  return { body, type: `multipart/form-data; boundary=${boundary}` };
+}
+
 /** One multipart POST with the field "file"; its JSON answer ends it. */
 export async function postImage(fetcher: Fetcher, url: string, file: File): Promise<void> {
-  const form = new FormData();
-  form.append('file', file, file.name);
-  const response = await fetcher(uploadAddress(url, 'image'), { method: 'POST', body: form });
+  const form = await multipartForm(file);
+  const response = await fetcher(uploadAddress(url, 'image'), {
+    method: 'POST',
+    headers: { 'Content-Type': form.type },
+    body: form.body,
+  });
   // the slot was used already: an earlier try of this tile got through before its answer was lost
   if (response.status === 409) return;
   if (!response.ok) throw new Error(STATUS_MESSAGES[response.status] ?? `The upload failed (status ${response.status}).`);

@@ -1,0 +1,60 @@
+// The real desktop program publishes a post with a picture: the picture goes from the page through
+// the host's HTTP bridge (as bytes beside the message) to the local image delivery service, and the
+// published post shows it from there.
+import { after, before, describe, test } from 'node:test';
+import { skipReason, startService } from '../lib/service.mjs';
+import { HostSession, signInThroughTheForm, tempEnvironment, waitFor } from './harness.mjs';
+
+// The local build's interface and host use the service on its default ports.
+const SERVICE_PORT = 8443;
+const MEDIA_PORT = 8444;
+
+describe('media uploads through the desktop program', { skip: skipReason }, () => {
+  let service;
+  let environment;
+  let session;
+  before(async () => {
+    service = await startService({ port: SERVICE_PORT, mediaPort: MEDIA_PORT });
+    environment = tempEnvironment({ KOVA_SERVICE_CA: service.caFile });
+    session = await HostSession.start(environment);
+    await signInThroughTheForm(session, service, 'nova@demo.test');
+  });
+  after(async () => {
+    await session?.close();
+    await service?.stop();
+    environment?.cleanup();
+  });
+
+  test('a picture chosen in the post creator is uploaded through the bridge and shown in the post', async () => {
+    await session.evaluate(`async () => {
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Create Post').click();
+      await new Promise((r) => setTimeout(r, 500));
+      const canvas = document.createElement('canvas');
+      canvas.width = 640;
+      canvas.height = 480;
+      const context = canvas.getContext('2d');
+      for (let i = 0; i < 200; i++) {
+        context.fillStyle = 'hsl(' + i * 7 + ' 70% 50%)';
+        context.fillRect((i * 37) % 600, (i * 53) % 440, 40, 40);
+      }
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+      const files = new DataTransfer();
+      files.items.add(new File([blob], 'desktop.png', { type: 'image/png' }));
+      const input = document.querySelector('[role=dialog] input[type=file]');
+      input.files = files.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    }`);
+    const postButton = `[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Post')`;
+    await waitFor(() => session.execute(`const b = ${postButton}; return Boolean(b && !b.disabled)`).catch(() => false), 'the tile to check its picture', 20000);
+    await session.execute(`${postButton}.click()`);
+    await waitFor(
+      () =>
+        session
+          .execute(`return [...document.querySelectorAll('article.post img.full-post')]
+            .some((img) => img.complete && img.naturalWidth === 640 && img.src.startsWith('https://127.0.0.1:${MEDIA_PORT}/'))`)
+          .catch(() => false),
+      'the published picture from the delivery service',
+      30000,
+    );
+  });
+});
