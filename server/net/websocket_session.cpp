@@ -73,12 +73,11 @@ void WebSocketSession::close(uint16_t code, std::string reason) {
   if (closing_ || !open_) return;
   closing_ = true;
   close_reason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
-  // The frame being written must outlive its write; the rest is dropped.
-  if (!writing_) {
-    queue_.clear();
-    return do_close();
-  }
-  queue_.erase(queue_.begin() + 1, queue_.end());
+  // Frames queued before the close still go out first, so a stream's last item is never lost to
+  // its end; only a reader too slow for its queue loses the rest (the frame being written must
+  // outlive its write).
+  if (code == kTooSlowCode && writing_) queue_.erase(queue_.begin() + 1, queue_.end());
+  if (!writing_) do_close();
 }
 
 void WebSocketSession::do_write() {
@@ -90,9 +89,9 @@ void WebSocketSession::do_write() {
 void WebSocketSession::on_write(beast::error_code ec, size_t) {
   writing_ = false;
   if (ec) return;
-  if (closing_) return do_close();
   queue_.pop_front();
-  if (!queue_.empty()) do_write();
+  if (!queue_.empty()) return do_write();
+  if (closing_) do_close();
 }
 
 void WebSocketSession::do_close() {

@@ -179,6 +179,31 @@ TEST_F(ProgramTest, DemoUserSignsInChatsAndHearsItLive) {
   EXPECT_EQ(program.stop(), 0);
 }
 
+TEST_F(ProgramTest, AStreamsLastItemArrivesBeforeItsClose) {
+  Program program(data, true);
+  TlsClient client(data / "ca.pem", program.port());
+  const auto nova = sign_in(client, "nova@demo.test");
+  const auto me = decoded(client.post("/get-current-user", codec::encode(codec::Record()), nova));
+  const auto posts = decoded(client.post("/list-user-posts", codec::encode(at(at(me, "user"), "id")), nova));
+  const codec::Value* picture = nullptr;
+  for (const auto& post : *at(posts, "posts").get<codec::List>()) {
+    const auto* attachments = post.get<codec::Record>()->find("attachments");
+    if (attachments && !attachments->get<codec::List>()->empty()) picture = &attachments->get<codec::List>()->front();
+  }
+  ASSERT_NE(picture, nullptr) << "nova's demo post with a picture";
+
+  // The picture is ready, so its "authenticated" frame, its one item and the close leave together.
+  auto stream = client.open_stream("/await-file", "kova-app://localhost");
+  stream->send(codec::encode(codec::Record().add("auth", "Bearer " + nova).add("request", *picture)));
+  EXPECT_EQ(codec::decode(stream->read()), codec::Value(codec::Record().add("authenticated", true)));
+  const auto item = stream->read();
+  ASSERT_FALSE(item.empty()) << "closed with " << stream->close_code() << " before the item";
+  EXPECT_EQ(at(codec::decode(item), "status"), codec::Value("ready"));
+  EXPECT_TRUE(stream->read().empty());
+  EXPECT_EQ(stream->close_code(), 1000);
+  EXPECT_EQ(program.stop(), 0);
+}
+
 TEST_F(ProgramTest, RefusesWhatTheNetworkMustNotPass) {
   Program program(data, true);
   TlsClient client(data / "ca.pem", program.port());
