@@ -330,17 +330,19 @@ TEST_F(ProgramTest, StreamsMustIdentifyThemselvesSoonAndKeepToTheFrameLimit) {
   EXPECT_EQ(oversized->read(), "");
   EXPECT_EQ(oversized->close_code(), 1009);
 
-  // Pings are no opening frame and do not put off the deadline.
+  // Pings are no opening frame and do not put off the 5 s deadline: after pings until 3 s the
+  // close comes at 5 s, not 5 s after the last ping. The pings stop well before the deadline, so a
+  // slow machine does not ping a socket the service has already closed.
   auto silent = client.open_stream("/listen-for-chat-messages", "kova-app://localhost");
   const auto opened = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) {
     silent->ping();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
   EXPECT_EQ(silent->read(), "");
   EXPECT_EQ(silent->close_code(), 1008);
   EXPECT_EQ(silent->close_reason(), "Authentication timeout");
-  EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(7500));
 }
 
 TEST_F(ProgramTest, DatabaseSurvivesAKillUnderLoad) {
