@@ -6,21 +6,13 @@
 namespace kova::testing {
 namespace {
 
-class Calls : public ServiceFixture {
+class Calls : public ThreePeopleFixture {
  protected:
-  int64_t nova = 0, pixel = 0, rune = 0, chat = 0, group = 0, channel = 0;
-  std::string nova_session, pixel_session, rune_session;
-  net::ConnectionId next_connection = 1;
+  int64_t chat = 0, group = 0, channel = 0;
 
   // nova and pixel share a direct chat; rune owns a group whose channel nova also reads.
   void SetUp() override {
-    ServiceFixture::SetUp();
-    nova = add_user("nova");
-    pixel = add_user("pixel");
-    rune = add_user("rune");
-    nova_session = sign_in("nova");
-    pixel_session = sign_in("pixel");
-    rune_session = sign_in("rune");
+    ThreePeopleFixture::SetUp();
     chat = id(*post("createChat", codec::Value::id(pixel), nova_session).body, "id");
     store::GroupRow row;
     row.id = group = ctx->new_id();

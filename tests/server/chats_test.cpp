@@ -7,19 +7,12 @@
 namespace kova::testing {
 namespace {
 
-class Chats : public ServiceFixture {
+class Chats : public ThreePeopleFixture {
  protected:
-  int64_t nova = 0, pixel = 0, rune = 0, chat = 0;
-  std::string nova_session, pixel_session, rune_session;
+  int64_t chat = 0;
 
   void SetUp() override {
-    ServiceFixture::SetUp();
-    nova = add_user("nova");
-    pixel = add_user("pixel");
-    rune = add_user("rune");
-    nova_session = sign_in("nova");
-    pixel_session = sign_in("pixel");
-    rune_session = sign_in("rune");
+    ThreePeopleFixture::SetUp();
     const auto created = post("createChat", codec::Value::id(pixel), nova_session);
     ASSERT_EQ(created.status, 200);
     chat = id(*created.body, "id");

@@ -5,21 +5,8 @@
 namespace kova::testing {
 namespace {
 
-class Profiles : public ServiceFixture {
+class Profiles : public ThreePeopleFixture {
  protected:
-  int64_t nova = 0, pixel = 0, rune = 0;
-  std::string nova_session, pixel_session, rune_session;
-
-  void SetUp() override {
-    ServiceFixture::SetUp();
-    nova = add_user("nova");
-    pixel = add_user("pixel");
-    rune = add_user("rune");
-    nova_session = sign_in("nova");
-    pixel_session = sign_in("pixel");
-    rune_session = sign_in("rune");
-  }
-
   codec::Value profile(int64_t user) {
     const auto reply = post("getUser", codec::Value::id(user));
     EXPECT_EQ(reply.status, 200);

@@ -147,4 +147,22 @@ class ServiceFixture : public ::testing::Test {
   }
 };
 
+// Three people, each signed in with a session of their own; most route tests start here.
+class ThreePeopleFixture : public ServiceFixture {
+ protected:
+  int64_t nova = 0, pixel = 0, rune = 0;
+  std::string nova_session, pixel_session, rune_session;
+  net::ConnectionId next_connection = 1;
+
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    nova = add_user("nova");
+    pixel = add_user("pixel");
+    rune = add_user("rune");
+    nova_session = sign_in("nova");
+    pixel_session = sign_in("pixel");
+    rune_session = sign_in("rune");
+  }
+};
+
 }  // namespace kova::testing

@@ -8,22 +8,8 @@
 namespace kova::testing {
 namespace {
 
-class Streams : public ServiceFixture {
+class Streams : public ThreePeopleFixture {
  protected:
-  int64_t nova = 0, pixel = 0, rune = 0;
-  std::string nova_session, pixel_session, rune_session;
-  net::ConnectionId next_connection = 1;
-
-  void SetUp() override {
-    ServiceFixture::SetUp();
-    nova = add_user("nova");
-    pixel = add_user("pixel");
-    rune = add_user("rune");
-    nova_session = sign_in("nova");
-    pixel_session = sign_in("pixel");
-    rune_session = sign_in("rune");
-  }
-
   net::ConnectionId open(const char* route, const std::string& bearer) {
     const auto connection = next_connection++;
     net::Request request;
