@@ -2,24 +2,12 @@
 // its demo data: pixel writes to nova, nova sees the in-app toast and follows it to the chat; a
 // notification arrives live in nova's popover; nova marks everything read and clears the list.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { buildUi, launchChromium, openApp, repoRoot, skipReason as serviceMissing } from '../ui/harness.mjs';
+import { buildUi, launchChromium, openApp, skipReason as serviceMissing } from '../ui/harness.mjs';
 import { startService } from '../lib/service.mjs';
 import { waitFor } from '../lib/wait.mjs';
 
-/** The attention pieces must be mounted by the shell before the road can run in a browser. */
-function wiringMissing() {
-  const uses = (file, piece) => readFileSync(join(repoRoot, 'ui/core/shell', file), 'utf8').includes(piece);
-  const wired =
-    uses('DesktopRoot.svelte', '../attention/ToastContainer.svelte') &&
-    uses('MainView.svelte', '../notifications/NotificationsView.svelte') &&
-    uses('Sidebar.svelte', '../notifications/NotificationsPopover.svelte');
-  return wired ? false : 'ToastContainer, NotificationsView and NotificationsPopover are not wired into the shell yet';
-}
-
-const skip = serviceMissing || wiringMissing();
+const skip = serviceMissing;
 
 const mountedMessage = (page) =>
   page.waitForEvent('console', { predicate: (message) => message.text() === 'App mounted successfully' });
