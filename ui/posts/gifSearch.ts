@@ -8,7 +8,7 @@ const env = import.meta.env ?? {};
 export const gifSettings = {
   /** empty: no GIF search, and the creator shows no GIF button */
   key: (env.VITE_GIF_API_KEY as string | undefined) ?? '',
-  base: (env.VITE_GIF_API_BASE as string | undefined) || buildSettings.apiBase,
+  base: buildSettings.gifApiBase,
 };
 
 export const PER_PAGE = 20;

@@ -1,8 +1,10 @@
 // Where the image delivery service shows an uploaded image: /<account hash>/<image id>/<variant>.
+import { buildSettings } from '../core/adapter/settings';
+
 const env = import.meta.env ?? {};
 
 export const imageSettings = {
-  base: (env.VITE_IMAGE_DELIVERY_BASE as string | undefined) || 'https://127.0.0.1:8444',
+  base: buildSettings.imageDeliveryBase,
   accountHash: (env.VITE_IMAGE_ACCOUNT_HASH as string | undefined) || 'local',
 };
 

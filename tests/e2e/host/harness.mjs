@@ -40,6 +40,7 @@ export function serviceEnvironment(service, extra = {}) {
     KOVA_SERVICE_CA: service.caFile,
     KOVA_API_BASE: service.origin,
     KOVA_WEB_ADDRESS: service.origin,
+    KOVA_GIF_API_BASE: service.origin,
     ...(service.mediaOrigin && { KOVA_IMAGE_DELIVERY_BASE: service.mediaOrigin, KOVA_VIDEO_UPLOAD_BASE: service.mediaOrigin }),
     ...extra,
   });

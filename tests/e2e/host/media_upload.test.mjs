@@ -3,19 +3,15 @@
 // published post shows it from there.
 import { after, before, describe, test } from 'node:test';
 import { skipReason, startService } from '../lib/service.mjs';
-import { HostSession, signInThroughTheForm, tempEnvironment, waitFor } from './harness.mjs';
-
-// The local build's interface and host use the service on its default ports.
-const SERVICE_PORT = 8443;
-const MEDIA_PORT = 8444;
+import { HostSession, serviceEnvironment, signInThroughTheForm, waitFor } from './harness.mjs';
 
 describe('media uploads through the desktop program', { skip: skipReason }, () => {
   let service;
   let environment;
   let session;
   before(async () => {
-    service = await startService({ port: SERVICE_PORT, mediaPort: MEDIA_PORT });
-    environment = tempEnvironment({ KOVA_SERVICE_CA: service.caFile });
+    service = await startService();
+    environment = serviceEnvironment(service);
     session = await HostSession.start(environment);
     await signInThroughTheForm(session, service, 'nova@demo.test');
   });
@@ -26,9 +22,14 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
   });
 
   test('a picture chosen in the post creator is uploaded through the bridge and shown in the post', async () => {
+    await session.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Create Post').click()`);
+    // the post creator is a chunk of its own: on a busy machine it takes a while to arrive
+    await waitFor(
+      () => session.execute(`return Boolean(document.querySelector('[role=dialog] input[type=file]'))`).catch(() => false),
+      'the post creator',
+      20000,
+    );
     await session.evaluate(`async () => {
-      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Create Post').click();
-      await new Promise((r) => setTimeout(r, 500));
       const canvas = document.createElement('canvas');
       canvas.width = 640;
       canvas.height = 480;
@@ -51,7 +52,7 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
       () =>
         session
           .execute(`return [...document.querySelectorAll('article.post img.full-post')]
-            .some((img) => img.complete && img.naturalWidth === 640 && img.src.startsWith('https://127.0.0.1:${MEDIA_PORT}/'))`)
+            .some((img) => img.complete && img.naturalWidth === 640 && img.src.startsWith('${service.mediaOrigin}/'))`)
           .catch(() => false),
       'the published picture from the delivery service',
       30000,

@@ -30,6 +30,15 @@ describe('service settings', () => {
     ['the build\'s where the host gives an empty text', { apiBase: '', webAddress: '' }, built, 'https://api.built.test', 'https://built.test'],
     ['the local service\'s when nothing is set', undefined, {}, 'https://127.0.0.1:8443', 'https://127.0.0.1:8443'],
   ])('are %s', (_, host, environment, apiBase, webAddress) => {
-    expect(resolveSettings(host, environment)).toEqual({ apiBase, webAddress });
+    expect(resolveSettings(host, environment)).toMatchObject({ apiBase, webAddress });
+  });
+
+  it('take the media and GIF addresses the host gives for this run, and the GIF search follows the service by default', () => {
+    const host = { apiBase: 'https://127.0.0.1:40123', imageDeliveryBase: 'https://127.0.0.1:40124', videoUploadBase: 'https://127.0.0.1:40125' };
+    expect(resolveSettings(host, { VITE_IMAGE_DELIVERY_BASE: 'https://images.built.test' })).toMatchObject({
+      imageDeliveryBase: 'https://127.0.0.1:40124',
+      videoUploadBase: 'https://127.0.0.1:40125',
+      gifApiBase: 'https://127.0.0.1:40123',
+    });
   });
 });

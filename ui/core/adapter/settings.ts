@@ -9,14 +9,22 @@ export interface ServiceSettings {
   apiBase: string;
   /** the platform's web address: an origin that icon and thumbnail paths resolve against */
   webAddress: string;
+  imageDeliveryBase: string;
+  videoUploadBase: string;
+  /** the GIF search; the local build's lives on the service's own address */
+  gifApiBase: string;
 }
 
 export function resolveSettings(host: HostSettings | undefined, built: Record<string, unknown>): ServiceSettings {
   const pick = (fromHost: string | undefined, builtValue: unknown, local: string) =>
     fromHost || (builtValue as string | undefined) || local;
+  const apiBase = pick(host?.apiBase, built.VITE_API_BASE, 'https://127.0.0.1:8443');
   return {
-    apiBase: pick(host?.apiBase, built.VITE_API_BASE, 'https://127.0.0.1:8443'),
+    apiBase,
     webAddress: pick(host?.webAddress, built.VITE_WEB_ADDRESS, 'https://127.0.0.1:8443'),
+    imageDeliveryBase: pick(host?.imageDeliveryBase, built.VITE_IMAGE_DELIVERY_BASE, 'https://127.0.0.1:8444'),
+    videoUploadBase: pick(host?.videoUploadBase, built.VITE_VIDEO_UPLOAD_BASE, 'https://127.0.0.1:8444'),
+    gifApiBase: pick(host?.gifApiBase, built.VITE_GIF_API_BASE, apiBase),
   };
 }
 
