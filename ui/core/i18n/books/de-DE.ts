@@ -582,6 +582,8 @@ export const deDE: Book = {
   reportComingSoon: 'Melden',
   postMenu: 'Beitragsmenü',
   viewBadgeDetailsPlain: 'Abzeichen-Details ansehen',
+  replyingToAuthor: 'antwortet auf {name}',
+  replyingToPost: 'antwortet auf einen Beitrag',
   noHotPosts: 'Gerade keine angesagten Beiträge. Schau später wieder vorbei!',
   poweredBy: 'Bereitgestellt von',
   searchKlipy: 'KLIPY durchsuchen',

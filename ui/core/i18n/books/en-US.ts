@@ -580,6 +580,8 @@ export const enUS = {
   reportComingSoon: 'Report',
   postMenu: 'Post menu',
   viewBadgeDetailsPlain: 'View badge details',
+  replyingToAuthor: 'replying to {name}',
+  replyingToPost: 'replying to a post',
   noHotPosts: 'No hot posts right now. Check back later!',
   poweredBy: 'Powered by',
   searchKlipy: 'Search KLIPY',

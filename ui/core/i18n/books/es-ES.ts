@@ -581,6 +581,8 @@ export const esES: Book = {
   reportComingSoon: 'Denunciar',
   postMenu: 'Menú de la publicación',
   viewBadgeDetailsPlain: 'Ver detalles de la insignia',
+  replyingToAuthor: 'respondiendo a {name}',
+  replyingToPost: 'respondiendo a una publicación',
   noHotPosts: 'Ahora no hay publicaciones populares. ¡Vuelve más tarde!',
   poweredBy: 'Con la tecnología de',
   searchKlipy: 'Buscar en KLIPY',

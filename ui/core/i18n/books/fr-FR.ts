@@ -582,6 +582,8 @@ export const frFR: Book = {
   reportComingSoon: 'Signaler',
   postMenu: 'Menu de la publication',
   viewBadgeDetailsPlain: 'Voir le détail du badge',
+  replyingToAuthor: 'en réponse à {name}',
+  replyingToPost: 'en réponse à une publication',
   noHotPosts: 'Aucune publication tendance pour le moment. Revenez plus tard !',
   poweredBy: 'Propulsé par',
   searchKlipy: 'Rechercher sur KLIPY',

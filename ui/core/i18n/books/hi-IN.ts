@@ -582,6 +582,8 @@ export const hiIN: Book = {
   reportComingSoon: 'रिपोर्ट करें',
   postMenu: 'पोस्ट मेनू',
   viewBadgeDetailsPlain: 'बैज का विवरण देखें',
+  replyingToAuthor: '{name} को जवाब',
+  replyingToPost: 'एक पोस्ट को जवाब',
   noHotPosts: 'अभी कोई लोकप्रिय पोस्ट नहीं। बाद में फिर देखें!',
   poweredBy: 'संचालित:',
   searchKlipy: 'KLIPY में खोजें',

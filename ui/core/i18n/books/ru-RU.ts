@@ -582,6 +582,8 @@ export const ruRU: Book = {
   reportComingSoon: 'Пожаловаться',
   postMenu: 'Меню поста',
   viewBadgeDetailsPlain: 'Подробнее о значке',
+  replyingToAuthor: 'ответ для {name}',
+  replyingToPost: 'ответ на публикацию',
   noHotPosts: 'Сейчас нет популярных постов. Загляни позже!',
   poweredBy: 'При поддержке',
   searchKlipy: 'Искать в KLIPY',

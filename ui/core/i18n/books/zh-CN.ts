@@ -581,6 +581,8 @@ export const zhCN: Book = {
   reportComingSoon: '举报',
   postMenu: '帖子菜单',
   viewBadgeDetailsPlain: '查看徽章详情',
+  replyingToAuthor: '回复 {name}',
+  replyingToPost: '回复一条帖子',
   noHotPosts: '暂时没有热门帖子，稍后再来看看！',
   poweredBy: '技术支持：',
   searchKlipy: '搜索 KLIPY',
