@@ -29,7 +29,7 @@ describe('countdown text', () => {
     [0, 'Expired'],
     [-5, 'Expired'],
   ])('%i ms left reads %s', (left, text) => {
-    expect(countdownText(left)).toBe(text);
+    expect(countdownText(left, 'Expired')).toBe(text);
   });
 
   it.each([
@@ -47,9 +47,9 @@ describe('countdown text', () => {
   it('counts to the frame’s end in New York, whatever the local zone', () => {
     // 20:00 in New York on Wednesday 16 December 2026 is 01:00 UTC on the 17th
     const now = new Date('2026-12-17T01:00:00Z');
-    expect(countdown('day', now).text).toBe('04:00:00');
-    expect(countdown('week', now).text).toBe('04d 04h');
-    expect(countdown('all', now)).toEqual({ text: '∞', colour: '#22c55e' });
+    expect(countdown('day', now, 'Expired').text).toBe('04:00:00');
+    expect(countdown('week', now, 'Expired').text).toBe('04d 04h');
+    expect(countdown('all', now, 'Expired')).toEqual({ text: '∞', colour: '#22c55e' });
   });
 });
 

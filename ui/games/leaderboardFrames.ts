@@ -49,9 +49,9 @@ export function leaderboardRows(scores: Iterable<Score>, frame: Frame, now: Date
 
 const pad = (value: number) => String(value).padStart(2, '0');
 
-/** The time left as the countdown shows it. */
-export function countdownText(leftMs: number): string {
-  if (leftMs <= 0) return 'Expired';
+/** The time left as the countdown shows it; `expired` (in the reader's language) once none is left. */
+export function countdownText(leftMs: number, expired: string): string {
+  if (leftMs <= 0) return expired;
   const seconds = Math.floor(leftMs / 1000);
   const days = Math.floor(seconds / 86400);
   const hours = Math.floor((seconds % 86400) / 3600);
@@ -69,9 +69,9 @@ export function countdownColour(shareLeft: number): string {
 }
 
 /** Text and colour of the countdown to the end of the frame around `now`. */
-export function countdown(frame: Frame, now: Date): { text: string; colour: string } {
+export function countdown(frame: Frame, now: Date, expired: string): { text: string; colour: string } {
   if (frame === 'all') return { text: '∞', colour: '#22c55e' };
   const { start, end } = frameBounds(frame, now);
   const left = end + 1 - now.getTime();
-  return { text: countdownText(left), colour: countdownColour(left / (end + 1 - start)) };
+  return { text: countdownText(left, expired), colour: countdownColour(left / (end + 1 - start)) };
 }

@@ -584,6 +584,7 @@ export const deDE: Book = {
   viewBadgeDetailsPlain: 'Abzeichen-Details ansehen',
   replyingToAuthor: 'antwortet auf {name}',
   replyingToPost: 'antwortet auf einen Beitrag',
+  leaderboardExpired: 'Abgelaufen',
   noHotPosts: 'Gerade keine angesagten Beiträge. Schau später wieder vorbei!',
   poweredBy: 'Bereitgestellt von',
   searchKlipy: 'KLIPY durchsuchen',

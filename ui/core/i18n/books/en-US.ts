@@ -582,6 +582,7 @@ export const enUS = {
   viewBadgeDetailsPlain: 'View badge details',
   replyingToAuthor: 'replying to {name}',
   replyingToPost: 'replying to a post',
+  leaderboardExpired: 'Expired',
   noHotPosts: 'No hot posts right now. Check back later!',
   poweredBy: 'Powered by',
   searchKlipy: 'Search KLIPY',

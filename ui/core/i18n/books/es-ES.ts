@@ -583,6 +583,7 @@ export const esES: Book = {
   viewBadgeDetailsPlain: 'Ver detalles de la insignia',
   replyingToAuthor: 'respondiendo a {name}',
   replyingToPost: 'respondiendo a una publicación',
+  leaderboardExpired: 'Finalizado',
   noHotPosts: 'Ahora no hay publicaciones populares. ¡Vuelve más tarde!',
   poweredBy: 'Con la tecnología de',
   searchKlipy: 'Buscar en KLIPY',

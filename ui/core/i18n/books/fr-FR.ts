@@ -584,6 +584,7 @@ export const frFR: Book = {
   viewBadgeDetailsPlain: 'Voir le détail du badge',
   replyingToAuthor: 'en réponse à {name}',
   replyingToPost: 'en réponse à une publication',
+  leaderboardExpired: 'Terminé',
   noHotPosts: 'Aucune publication tendance pour le moment. Revenez plus tard !',
   poweredBy: 'Propulsé par',
   searchKlipy: 'Rechercher sur KLIPY',

@@ -584,6 +584,7 @@ export const hiIN: Book = {
   viewBadgeDetailsPlain: 'बैज का विवरण देखें',
   replyingToAuthor: '{name} को जवाब',
   replyingToPost: 'एक पोस्ट को जवाब',
+  leaderboardExpired: 'समाप्त',
   noHotPosts: 'अभी कोई लोकप्रिय पोस्ट नहीं। बाद में फिर देखें!',
   poweredBy: 'संचालित:',
   searchKlipy: 'KLIPY में खोजें',

@@ -584,6 +584,7 @@ export const ruRU: Book = {
   viewBadgeDetailsPlain: 'Подробнее о значке',
   replyingToAuthor: 'ответ для {name}',
   replyingToPost: 'ответ на публикацию',
+  leaderboardExpired: 'Завершено',
   noHotPosts: 'Сейчас нет популярных постов. Загляни позже!',
   poweredBy: 'При поддержке',
   searchKlipy: 'Искать в KLIPY',

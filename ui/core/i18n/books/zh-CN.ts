@@ -583,6 +583,7 @@ export const zhCN: Book = {
   viewBadgeDetailsPlain: '查看徽章详情',
   replyingToAuthor: '回复 {name}',
   replyingToPost: '回复一条帖子',
+  leaderboardExpired: '已结束',
   noHotPosts: '暂时没有热门帖子，稍后再来看看！',
   poweredBy: '技术支持：',
   searchKlipy: '搜索 KLIPY',
