@@ -4,42 +4,14 @@
 //
 // usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/cold_start.mjs [runs]
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { memoryKiB, processTree } from '../lib/processes.mjs';
 
 const binary = resolve(process.env.KOVA_BUILD ?? resolve(import.meta.dirname, '../../build'), 'src/kova-desktop');
 const runs = Number(process.argv[2] ?? 7);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function descendants(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone */ }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) {
-    for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  }
-  return tree;
-}
-
-function memoryKiB(pids) {
-  let pss = 0;
-  let rss = 0;
-  for (const pid of pids) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    } catch { /* gone */ }
-  }
-  return { pss, rss };
-}
 
 async function once() {
   const home = mkdtempSync(join(tmpdir(), 'kova-bench-'));
@@ -64,7 +36,7 @@ async function once() {
     child.on('exit', () => reject(new Error('the program ended before the page mounted')));
   });
   await sleep(1500);  // let the processes settle
-  const memory = memoryKiB(descendants(child.pid));
+  const memory = memoryKiB(processTree(child.pid));
   child.kill('SIGTERM');
   await new Promise((r) => child.on('exit', r));
   rmSync(home, { recursive: true, force: true });

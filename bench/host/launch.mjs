@@ -6,7 +6,7 @@ import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
 import { sleep } from '../../tests/e2e/lib/wait.mjs';
 import { hostBinary, tempEnvironment } from '../../tests/e2e/host/harness.mjs';
-import { memoryKiB, processTree } from './processes.mjs';
+import { memoryKiB, processTree } from '../lib/processes.mjs';
 
 const SETTLE_MS = 3000;
 const LIMIT_MS = 90000;

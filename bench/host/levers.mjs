@@ -5,7 +5,7 @@
 //
 // usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/levers.mjs [rounds]
 import { kova } from './launch.mjs';
-import { loadAverage, median } from './processes.mjs';
+import { loadAverage, median } from '../lib/processes.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const variants = {

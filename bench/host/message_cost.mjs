@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { sleep, waitFor } from '../../tests/e2e/lib/wait.mjs';
 import { HostSession, sendUntil, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
-import { cpuSeconds, loadAverage, processName, processTree } from './processes.mjs';
+import { cpuSeconds, loadAverage, processName, processTree } from '../lib/processes.mjs';
 
 const messages = Number(process.argv[2] ?? 500);
 const GAP_MS = 10;

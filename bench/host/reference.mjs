@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { buildDir, tempEnvironment } from '../../tests/e2e/host/harness.mjs';
 import { kova, measure } from './launch.mjs';
-import { loadAverage, median } from './processes.mjs';
+import { loadAverage, median } from '../lib/processes.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const minimalBinary = join(buildDir, 'bench/host/reference/kova-minimal-window');

@@ -9,10 +9,10 @@
 // its last socket had the frame; the sender takes the latest of them. Prints p50 and p99 last.
 // Loopback only, bounded in count and time.
 import { fork } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openStreamAt, packr, startBenchService } from '../lib/localService.mjs';
+import { cpuSeconds } from '../lib/processes.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const now = () => performance.timeOrigin + performance.now();
@@ -54,12 +54,6 @@ function listen(service, session) {
     socket.once('message', () => resolve(socket));
     socket.on('error', reject);
   });
-}
-
-/** CPU seconds the process has used so far (user + system). */
-function cpuSeconds(pid) {
-  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / 100;
 }
 
 async function runSender() {

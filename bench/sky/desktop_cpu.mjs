@@ -6,32 +6,14 @@
 // Usage (the host end-to-end lock: WebKitWebDriver and the X display are shared):
 //   flock /tmp/kova-host-e2e.lock xvfb-run -a -s "-screen 0 1920x1080x24" node bench/sky/desktop_cpu.mjs [seconds]
 import { execFile } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
+import { processTree } from '../lib/processes.mjs';
 import { HostSession, sleep, tempEnvironment, visibleWindows, waitFor } from '../../tests/e2e/host/harness.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
 const TICKS_PER_SECOND = 100;
 const run = promisify(execFile);
-
-/** The process and every process below it. */
-function tree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const found = [root];
-  for (let i = 0; i < found.length; i++) {
-    for (const [pid, parent] of parents) if (parent === found[i]) found.push(pid);
-  }
-  return found;
-}
 
 /** User and system ticks of the processes (and of their children that ended). */
 function ticks(pids) {
@@ -49,11 +31,11 @@ function ticks(pids) {
 
 /** Percent of one core the program's tree used over `seconds`, while `during` runs. */
 async function cpuPercent(program, during = () => sleep(seconds * 1000)) {
-  const before = ticks(tree(program));
+  const before = ticks(processTree(program));
   const started = performance.now();
   await during();
   const elapsed = (performance.now() - started) / 1000;
-  return ((ticks(tree(program)) - before) / TICKS_PER_SECOND / elapsed) * 100;
+  return ((ticks(processTree(program)) - before) / TICKS_PER_SECOND / elapsed) * 100;
 }
 
 /** Moves the pointer round a circle inside the window for `seconds`, 20 moves a second. */

@@ -4,63 +4,25 @@
 // Chromium process tree over a window of seconds with the cosmic theme — visible and idle, pointer
 // moving, hidden behind another tab — and with the default theme (nothing drawn) for comparison.
 // Usage: node bench/sky/frame.mjs [seconds per window, default 60]
-import { readFileSync, readdirSync } from 'node:fs';
+import { cpuSeconds, processTree } from '../lib/processes.mjs';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { buildUi, launchChromium } from '../../tests/e2e/ui/harness.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
-const TICKS_PER_SECOND = 100;
 
-/** Every process below this one (Chromium and its helpers). */
-function descendants(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const found = new Set([root]);
-  let grew = true;
-  while (grew) {
-    grew = false;
-    for (const [pid, parent] of parents) {
-      if (found.has(parent) && !found.has(pid)) {
-        found.add(pid);
-        grew = true;
-      }
-    }
-  }
-  found.delete(root);
-  return [...found];
-}
-
-/** User and system CPU ticks of the processes below this one. */
-function cpuTicks() {
-  let ticks = 0;
-  for (const pid of descendants(process.pid)) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
-    } catch {
-      // ended
-    }
-  }
-  return ticks;
+/** User and system CPU seconds of the processes below this one (Chromium and its helpers). */
+function cpuOfChildren() {
+  return processTree(process.pid).slice(1).reduce((sum, pid) => sum + cpuSeconds(pid), 0);
 }
 
 async function cpuPercentOver(window, during = async () => {}) {
-  const start = cpuTicks();
+  const start = cpuOfChildren();
   const started = performance.now();
   await during(window);
   const rest = window * 1000 - (performance.now() - started);
   if (rest > 0) await new Promise((done) => setTimeout(done, rest));
   const elapsed = (performance.now() - started) / 1000;
-  return ((cpuTicks() - start) / TICKS_PER_SECOND / elapsed) * 100;
+  return ((cpuOfChildren() - start) / elapsed) * 100;
 }
 
 /** Times every animation-frame callback of the page. */
