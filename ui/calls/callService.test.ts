@@ -98,10 +98,10 @@ describe('CallService', () => {
     const preview = await service.preparePreview();
     expect(preview.camera).toBeUndefined();
     expect(preview.microphone?.kind).toBe('audio');
-    expect(preview.refused).toEqual({ camera: 'permission denied' });
+    expect(preview.refused).toEqual({ camera: { reason: 'denied' } });
     await service.connect('wss://calls.test', 't');
     const refused = await service.enableCameraAndMicrophone();
-    expect(refused).toEqual({ camera: 'permission denied' });
+    expect(refused).toEqual({ camera: { reason: 'denied' } });
     expect(media.room.localParticipant.published.map((track) => track.mediaStreamTrack)).toEqual([preview.microphone]);
     expect(service.isMicrophoneEnabled()).toBe(true);
     expect(service.isCameraEnabled()).toBe(false);

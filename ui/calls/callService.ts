@@ -13,7 +13,7 @@ import {
   type RoomOptions,
 } from 'livekit-client';
 import { AudioChain, CHAIN_SAMPLE_RATE, isPlainAudio } from './audioChain';
-import { refusalText } from './callText';
+import { deviceProblemOf } from './callText';
 import type {
   AudioSettings,
   CallEventHandlers,
@@ -148,10 +148,10 @@ export class CallService {
   async preparePreview(): Promise<LocalPreview> {
     const refused: DeviceRefusals = {};
     if (!this.camera) {
-      this.camera = await this.media.createCamera().catch((error) => void (refused.camera = refusalText(error)));
+      this.camera = await this.media.createCamera().catch((error) => void (refused.camera = deviceProblemOf(error)));
     }
     if (!this.microphone) {
-      this.microphone = await this.media.createMicrophone().catch((error) => void (refused.microphone = refusalText(error)));
+      this.microphone = await this.media.createMicrophone().catch((error) => void (refused.microphone = deviceProblemOf(error)));
     }
     return { camera: this.camera?.mediaStreamTrack, microphone: this.microphone?.mediaStreamTrack, refused };
   }

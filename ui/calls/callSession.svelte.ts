@@ -1,7 +1,8 @@
 // One call view's state: joining, the participants, the duration, the local controls and the
 // audio settings, kept current from the call service's events and a 2 s refresh.
 import type { CallService } from './callService';
-import type { AudioSettings, ConnectionState, DeviceRefusals, ParticipantInfo, VoiceEffect } from './callTypes';
+import { deviceProblemOf } from './callText';
+import type { AudioSettings, ConnectionState, ControlProblem, DeviceRefusals, ParticipantInfo, VoiceEffect } from './callTypes';
 
 export const REFRESH_MS = 2_000;
 const TICK_MS = 1_000;
@@ -21,7 +22,7 @@ export class CallSession {
   preview = $state<{ camera?: MediaStreamTrack; microphone?: MediaStreamTrack }>({});
   refused = $state<DeviceRefusals>({});
   /** why the last control failed, shown until the next one succeeds */
-  problem = $state<string>();
+  problem = $state<ControlProblem>();
   /** the cameras and microphones to choose from, and the chosen ones by kind */
   devices = $state<MediaDeviceInfo[]>([]);
   chosenDevices = $state<Partial<Record<'audioinput' | 'videoinput', string>>>({});
@@ -85,15 +86,15 @@ export class CallSession {
   }
 
   async toggleMicrophone(): Promise<void> {
-    await this.control(() => this.service.setMicrophoneEnabled(this.isMuted), 'Microphone unavailable');
+    await this.control(() => this.service.setMicrophoneEnabled(this.isMuted), 'microphone');
   }
 
   async toggleCamera(): Promise<void> {
-    await this.control(() => this.service.setCameraEnabled(this.isCameraOff), 'Camera unavailable');
+    await this.control(() => this.service.setCameraEnabled(this.isCameraOff), 'camera');
   }
 
   async toggleScreenShare(): Promise<void> {
-    await this.control(() => this.service.setScreenShareEnabled(!this.isScreenSharing), 'Screen sharing unavailable');
+    await this.control(() => this.service.setScreenShareEnabled(!this.isScreenSharing), 'screen');
   }
 
   setVolume(identity: string, volume: number): void {
@@ -110,11 +111,13 @@ export class CallSession {
   }
 
   async chooseDevice(kind: 'audioinput' | 'videoinput', deviceId: string): Promise<void> {
-    const failure = kind === 'audioinput' ? 'Microphone unavailable' : 'Camera unavailable';
-    await this.control(async () => {
-      await this.service.switchDevice(kind, deviceId);
-      this.chosenDevices[kind] = deviceId;
-    }, failure);
+    await this.control(
+      async () => {
+        await this.service.switchDevice(kind, deviceId);
+        this.chosenDevices[kind] = deviceId;
+      },
+      kind === 'audioinput' ? 'microphone' : 'camera',
+    );
   }
 
   async setNoiseSuppression(on: boolean): Promise<void> {
@@ -127,13 +130,13 @@ export class CallSession {
     await this.service.setVoiceEffect(effect).catch((error) => console.error('Failed to change audio settings:', error));
   }
 
-  private async control(action: () => Promise<void>, failure: string): Promise<void> {
+  private async control(action: () => Promise<void>, source: ControlProblem['source']): Promise<void> {
     try {
       await action();
       this.problem = undefined;
     } catch (error) {
       console.error('Call control failed:', error);
-      this.problem = `${failure}: ${error instanceof Error ? error.message : String(error)}`;
+      this.problem = { source, cause: deviceProblemOf(error) };
     }
     this.refreshLocal();
   }

@@ -93,7 +93,7 @@ describe('CallSession', () => {
     expect(session.state).toBe('connected');
     expect(session.isCameraOff).toBe(true);
     expect(session.isMuted).toBe(false);
-    expect(session.refused).toEqual({ camera: 'permission denied' });
+    expect(session.refused).toEqual({ camera: { reason: 'denied' } });
   });
 
   it('switches the microphone, camera and screen share and shows a control that failed', async () => {
@@ -109,7 +109,7 @@ describe('CallSession', () => {
     media.room.refuse.set(Track.Source.Camera, new Error('Could not start video source'));
     await session.toggleCamera();
     expect(session.isCameraOff).toBe(true);
-    expect(session.problem).toBe('Camera unavailable: Could not start video source');
+    expect(session.problem).toEqual({ source: 'camera', cause: { reason: 'other', message: 'Could not start video source' } });
     await session.toggleMicrophone();
     expect(session.problem).toBeUndefined();
   });

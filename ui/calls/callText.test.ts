@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { enUS } from '../core/i18n/books/en-US';
-import { formatDuration, gridClass, initials, participantCountText } from './callText';
+import { deDE } from '../core/i18n/books/de-DE';
+import { completeBook } from '../core/i18n/phrasebook';
+import { renderPhrasebook } from '../core/i18n/phrasebookStore.svelte';
+import { controlProblemText, deviceProblemOf, formatDuration, gridClass, initials, participantCountText, refusalTexts } from './callText';
 
 describe('call texts', () => {
   it.each([
@@ -42,5 +45,30 @@ describe('call texts', () => {
     ['élan vital', 'ÉV'],
   ])('takes the initials of %j as %s', (name, expected) => {
     expect(initials(name)).toBe(expected);
+  });
+
+  const named = (name: string, message = 'raw') => Object.assign(new Error(message), { name });
+
+  it.each([
+    [named('NotAllowedError'), { reason: 'denied' }],
+    [named('NotFoundError'), { reason: 'missing' }],
+    [named('NotReadableError'), { reason: 'busy' }],
+    [named('OverconstrainedError', 'Could not start video source'), { reason: 'other', message: 'Could not start video source' }],
+    ['gone', { reason: 'other', message: 'gone' }],
+  ])('reads %s as %j', (error, problem) => {
+    expect(deviceProblemOf(error)).toEqual(problem);
+  });
+
+  it('says why a device is off or a control failed, in the book it is given', () => {
+    const german = renderPhrasebook(completeBook(enUS, deDE));
+    expect(refusalTexts({ microphone: { reason: 'busy' }, camera: { reason: 'denied' } }, enUS)).toEqual([
+      'Camera off: permission denied',
+      'Microphone off: the device is in use',
+    ]);
+    expect(refusalTexts({ microphone: { reason: 'missing' } }, german)).toEqual(['Mikrofon aus: kein Gerät gefunden']);
+    expect(refusalTexts({}, enUS)).toEqual([]);
+    expect(controlProblemText({ source: 'screen', cause: { reason: 'denied' } }, german)).toBe('Bildschirmfreigabe nicht verfügbar: Zugriff verweigert');
+    // a reason the browser does not name keeps its own message
+    expect(controlProblemText({ source: 'microphone', cause: { reason: 'other', message: 'Device lost' } }, enUS)).toBe('Microphone unavailable: Device lost');
   });
 });

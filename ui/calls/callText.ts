@@ -1,6 +1,7 @@
 // The call view's texts and layout rules.
 import { fill } from '../core/i18n/phrasebook';
 import type { RenderedPhrasebook } from '../core/i18n/phrasebookStore.svelte';
+import type { ControlProblem, DeviceProblem, DeviceRefusals } from './callTypes';
 
 /** 7 → "0:07", 754 → "12:34", 3723 → "1:02:03": the leading number unpadded, the rest two digits. */
 export function formatDuration(totalSeconds: number): string {
@@ -38,10 +39,50 @@ export function initials(name: string): string {
     .join('');
 }
 
-/** What to tell the user when a device was refused: the browser's error names the reason. */
-export function refusalText(error: unknown): string {
-  if (error instanceof Error && error.name === 'NotAllowedError') return 'permission denied';
-  if (error instanceof Error && error.name === 'NotFoundError') return 'no device found';
-  if (error instanceof Error && error.name === 'NotReadableError') return 'the device is in use';
-  return error instanceof Error ? error.message : String(error);
+const KNOWN_REASONS: Record<string, 'denied' | 'missing' | 'busy'> = {
+  NotAllowedError: 'denied',
+  NotFoundError: 'missing',
+  NotReadableError: 'busy',
+};
+
+/** Why a device failed: the browser's error names the reason; an unknown one keeps its message. */
+export function deviceProblemOf(error: unknown): DeviceProblem {
+  const known = error instanceof Error ? KNOWN_REASONS[error.name] : undefined;
+  if (known) return { reason: known };
+  return { reason: 'other', message: error instanceof Error ? error.message : String(error) };
+}
+
+type DeviceTexts = Pick<
+  RenderedPhrasebook,
+  | 'devicePermissionDenied'
+  | 'deviceNotFound'
+  | 'deviceInUse'
+  | 'cameraOffBecause'
+  | 'microphoneOffBecause'
+  | 'cameraUnavailableBecause'
+  | 'microphoneUnavailableBecause'
+  | 'screenShareUnavailableBecause'
+>;
+
+function reasonText(problem: DeviceProblem, texts: DeviceTexts): string {
+  if (problem.reason === 'other') return problem.message;
+  return { denied: texts.devicePermissionDenied, missing: texts.deviceNotFound, busy: texts.deviceInUse }[problem.reason];
+}
+
+/** "Camera off: permission denied", one line per refused device, camera first. */
+export function refusalTexts(refused: DeviceRefusals, texts: DeviceTexts): string[] {
+  const lines: string[] = [];
+  if (refused.camera) lines.push(fill(texts.cameraOffBecause, { reason: reasonText(refused.camera, texts) }));
+  if (refused.microphone) lines.push(fill(texts.microphoneOffBecause, { reason: reasonText(refused.microphone, texts) }));
+  return lines;
+}
+
+/** "Microphone unavailable: the device is in use" for a control that failed. */
+export function controlProblemText(problem: ControlProblem, texts: DeviceTexts): string {
+  const template = {
+    camera: texts.cameraUnavailableBecause,
+    microphone: texts.microphoneUnavailableBecause,
+    screen: texts.screenShareUnavailableBecause,
+  }[problem.source];
+  return fill(template, { reason: reasonText(problem.cause, texts) });
 }

@@ -43,8 +43,17 @@ export interface AudioSettings {
   voiceEffect: VoiceEffect;
 }
 
+/** Why a device could not be used: a reason the browser names, else the browser's own message. */
+export type DeviceProblem = { reason: 'denied' | 'missing' | 'busy' } | { reason: 'other'; message: string };
+
 /** Why a camera or microphone could not be used; the call goes on with that source off. */
 export interface DeviceRefusals {
-  camera?: string;
-  microphone?: string;
+  camera?: DeviceProblem;
+  microphone?: DeviceProblem;
+}
+
+/** A camera, microphone or screen-share control that failed, and why. */
+export interface ControlProblem {
+  source: 'camera' | 'microphone' | 'screen';
+  cause: DeviceProblem;
 }
