@@ -3,6 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/request_body_scheme.h"
+#include "shell/request_bodies.h"
 
 namespace kova::shell::gtk {
 namespace {
@@ -23,6 +25,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& state = *static_cast<const SchemeState*>(data);
   const auto path = percent_decode(webkit_uri_scheme_request_get_path(request));
   if (!path) return finish_with_error(request, "malformed request path");
+  if (path->starts_with(kRequestBodyPath)) return receive_request_body(request, path->substr(kRequestBodyPath.size()));
   const Asset* asset = state.table.resolve(*path);
   if (asset == nullptr) return finish_with_error(request, "no asset for " + *path);
   auto body = decompress(*asset);

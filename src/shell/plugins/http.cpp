@@ -1,6 +1,6 @@
 // HTTP client for pages (libsoup 3 on the main loop): fetch prepares a
-// request, whose body arrives as bytes beside the message (never as JSON);
-// fetch_send sends it and answers the response head, fetch_read_body streams
+// request and opens the id its body is posted under (request_bodies.h; never
+// JSON, never inside a script message); fetch_send takes the body and sends it and answers the response head, fetch_read_body streams
 // the body over a page channel, fetch_cancel abandons it. Only the manifest's
 // destinations may be reached.
 #include <libsoup/soup.h>
@@ -12,6 +12,7 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/http_scope.h"
 #include "shell/plugins/plugins.h"
+#include "shell/request_bodies.h"
 
 namespace kova::shell {
 namespace {
@@ -22,6 +23,7 @@ struct Request {
   GObjectPtr<SoupMessage> message;
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   GObjectPtr<GInputStream> body;
+  std::string body_id;  // the id its body is posted under, until fetch_send takes it
 };
 
 struct HttpClient {
@@ -62,7 +64,36 @@ gboolean accept_certificate(SoupMessage* message, GTlsCertificate* certificate, 
   return errors == 0;
 }
 
-Result<nlohmann::json> start_request(HttpClient& client, const Args& args, const std::string& body) {
+// "body": {id, size} when the request has a body; the page posts the bytes to the id's address next.
+Status open_body(Request& request, const Args& args) {
+  const auto* body = args.find("body");
+  if (body == nullptr || body->is_null()) return {};
+  const auto id = body->is_object() ? body->find("id") : body->end();
+  const auto size = body->is_object() ? body->find("size") : body->end();
+  if (id == body->end() || size == body->end() || !id->is_string() || !size->is_number_unsigned()) {
+    return fail("body must be {id, size}");
+  }
+  const Status opened = request_bodies().open(id->get<std::string>(), size->get<std::size_t>());
+  if (opened) request.body_id = id->get<std::string>();
+  return opened;
+}
+
+// Hands the posted bytes to libsoup without copying them.
+Status attach_body(Request& request) {
+  if (request.body_id.empty()) return {};
+  auto bytes = request_bodies().take(std::exchange(request.body_id, {}));
+  if (!bytes) return fail(bytes.error());
+  auto* owned = new std::string(std::move(*bytes));
+  GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                            [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  SoupMessage* message = request.message.get();
+  const char* type = soup_message_headers_get_content_type(soup_message_get_request_headers(message), nullptr);
+  soup_message_set_request_body_from_bytes(message, type, body);
+  g_bytes_unref(body);
+  return {};
+}
+
+Result<nlohmann::json> start_request(HttpClient& client, const Args& args, const std::string& beside) {
   auto config = args.value("clientConfig");
   if (!config) return fail(config.error());
   const Args fields(**config, "plugin:http|fetch");
@@ -87,13 +118,10 @@ Result<nlohmann::json> start_request(HttpClient& client, const Args& args, const
     }
   }
   if (const auto* data = fields.find("data"); data != nullptr && !data->is_null()) {
-    return fail("request bodies travel as bytes beside the message, not as \"data\"");
+    return fail("request bodies are posted to their body address, not sent as \"data\"");
   }
-  if (!body.empty()) {
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
-    soup_message_set_request_body_from_bytes(message, soup_message_headers_get_content_type(headers, nullptr), bytes);
-    g_bytes_unref(bytes);
-  }
+  if (!beside.empty()) return fail("request bodies are posted to their body address, not sent beside the message");
+  if (const Status opened = open_body(*request, args); !opened) return fail(opened.error());
   if (const auto* max = fields.find("maxRedirections"); max != nullptr && max->is_number() && max->get<double>() == 0) {
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
   }
@@ -200,6 +228,10 @@ PluginInit http_plugin() {
       const Args args(call.args, call.command);
       auto request = client->find(args, reply);
       if (!request) return;
+      if (const Status attached = attach_body(*request); !attached) {
+        client->requests.erase(*args.u64("rid"));
+        return reply(fail(attached.error()));
+      }
       auto* state = new SendState{client, *args.u64("rid"), request, std::move(reply)};
       soup_session_send_async(client->session.get(), request->message.get(), G_PRIORITY_DEFAULT,
                               request->cancellable.get(), on_sent, state);
@@ -220,6 +252,7 @@ PluginInit http_plugin() {
       auto request = client->find(args, reply);
       if (!request) return;
       g_cancellable_cancel(request->cancellable.get());
+      request_bodies().forget(request->body_id);
       client->requests.erase(*args.u64("rid"));
       reply(nlohmann::json(nullptr));
     });

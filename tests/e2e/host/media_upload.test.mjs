@@ -1,6 +1,7 @@
 // The real desktop program publishes a post with a picture: the picture goes from the page through
-// the host's HTTP bridge (as bytes beside the message) to the local image delivery service, and the
-// published post shows it from there.
+// the host's HTTP bridge (posted as bytes to the request's one-time body address) to the local
+// image delivery service, and the published post shows it from there.
+import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { skipReason, startService } from '../lib/service.mjs';
 import { HostSession, serviceEnvironment, signInThroughTheForm, waitFor } from './harness.mjs';
@@ -57,5 +58,33 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
       'the published picture from the delivery service',
       30000,
     );
+  });
+
+  test('a body address takes one body of at most its declared size, posted, once', async () => {
+    const answers = await session.evaluate(`async () => {
+      const id = Array.from(crypto.getRandomValues(new Uint8Array(32)), (b) => b.toString(16).padStart(2, '0')).join('');
+      const config = { method: 'POST', url: '${service.origin}/bridge-check', headers: [] };
+      const rid = await window.__KOVA__.invoke('plugin:http|fetch', { clientConfig: config, body: { id, size: 3 } });
+      const post = async (bytes, method = 'POST', to = id) => {
+        const response = await fetch('/.request-body/' + to, { method, body: method === 'POST' ? new Uint8Array(bytes) : undefined });
+        return response.status + ' ' + (await response.text());
+      };
+      const answers = [
+        await post([1, 2, 3, 4]),
+        await post([], 'GET'),
+        await post([1], 'POST', 'f'.repeat(64)),
+        await post([1, 2, 3]),
+        await post([1, 2, 3]),
+      ];
+      await window.__KOVA__.invoke('plugin:http|fetch_cancel', { rid });
+      return answers;
+    }`);
+    assert.deepEqual(answers, [
+      '413 the request body is larger than declared',
+      '405 a request body is posted',
+      '404 no request awaits this body (unknown or already used)',
+      '200 ',
+      '404 no request awaits this body (unknown or already used)',
+    ]);
   });
 });

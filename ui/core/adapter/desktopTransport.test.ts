@@ -12,6 +12,12 @@ import type { KovaHost } from './kovaHost';
 function serviceHost(sessionFile: { value: string | null }) {
   const requests: { url: string; headers: [string, string][]; body: unknown }[] = [];
   let pending: { url: string } | undefined;
+  // request bodies reach the host at their own address, as the page posts them
+  const posted = new Map<string, ArrayBuffer>();
+  vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
+    posted.set(address.split('/').pop()!, init.body as ArrayBuffer);
+    return new Response('');
+  });
   let channel: ((message: Uint8Array) => void) | undefined;
   const answerFor = (url: string) =>
     url.endsWith('/attempt-otp')
@@ -19,7 +25,7 @@ function serviceHost(sessionFile: { value: string | null }) {
       : { body: encode({ user: { id: 5n, username: 'nova' } }), headers: [] };
   const host: KovaHost = {
     label: 'main',
-    invoke: async <T>(command: string, args: Record<string, any> = {}, body?: ArrayBuffer): Promise<T> => {
+    invoke: async <T>(command: string, args: Record<string, any> = {}): Promise<T> => {
       switch (command) {
         case 'get_session':
           return sessionFile.value as T;
@@ -28,11 +34,13 @@ function serviceHost(sessionFile: { value: string | null }) {
           return null as T;
         case 'plugin:http|fetch': {
           const { url, headers } = args.clientConfig;
-          requests.push({ url, headers, body: decode(new Uint8Array(body!)) });
+          requests.push({ url, headers, body: args.body.id });
           pending = { url };
           return 1 as T;
         }
         case 'plugin:http|fetch_send': {
+          const request = requests.at(-1)!;
+          request.body = decode(new Uint8Array(posted.get(request.body as string)!));
           const answer = answerFor(pending!.url);
           return { status: 200, statusText: 'OK', url: pending!.url, headers: answer.headers, rid: 2 } as T;
         }
@@ -57,6 +65,7 @@ function serviceHost(sessionFile: { value: string | null }) {
 
 afterEach(() => {
   delete window.__KOVA__;
+  vi.unstubAllGlobals();
 });
 
 describe('createDesktopPlatform', () => {

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { callProblems, declaredAllows, declaredEvent, hostContract } from '../../../tests/vectors/hostContract';
 import { openLink } from '../../kit/openLink';
 import { createHostAdapter } from './hostAdapter';
@@ -135,6 +135,7 @@ describe('the host adapter against the declared host contract', () => {
       label,
     );
     window.__KOVA__ = host;
+    vi.stubGlobal('fetch', async () => new Response(''));  // the host's request body address
     try {
       // the service client's requests, a link in a message, and the page's deep-link subscription
       const cancel = new AbortController();
@@ -145,6 +146,7 @@ describe('the host adapter against the declared host contract', () => {
       await createHostAdapter(host).onDeepLink(() => {});
     } finally {
       delete window.__KOVA__;
+      vi.unstubAllGlobals();
     }
     const permissions = permissionsOf(calls);
     expect(new Set(permissions).size).toBeGreaterThanOrEqual(6);

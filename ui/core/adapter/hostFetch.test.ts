@@ -48,14 +48,33 @@ function fakeHost(options: { status?: number; headers?: [string, string][]; mess
 
 let fake: ReturnType<typeof fakeHost>;
 
+/** The host's body address: what the page posts there, answered 200 unless told otherwise. */
+interface Post {
+  url: string;
+  method: string;
+  bytes: number[];
+}
+let posts: Post[];
+function receiveBodies(answer: () => Response = () => new Response('')) {
+  posts = [];
+  vi.stubGlobal('fetch', async (url: string, init: RequestInit) => {
+    posts.push({ url, method: init.method!, bytes: [...new Uint8Array(init.body as ArrayBuffer)] });
+    return answer();
+  });
+}
+
 function install(options?: Parameters<typeof fakeHost>[0]) {
   fake = fakeHost(options);
   window.__KOVA__ = fake.host;
 }
 
-beforeEach(() => install());
+beforeEach(() => {
+  install();
+  receiveBodies();
+});
 afterEach(() => {
   delete window.__KOVA__;
+  vi.unstubAllGlobals();
 });
 
 function fetchCall() {
@@ -68,14 +87,40 @@ function clientConfig() {
 
 describe('hostFetch request record', () => {
   it.each([
-    ['no body', undefined, undefined],
     ['a text body', 'hé', [104, 195, 169]],
     ['a byte body', new Uint8Array([0, 255, 7]), [0, 255, 7]],
-  ])('sends %s as bytes beside the arguments, never in them', async (_, body, bytes) => {
-    await hostFetch('https://service.example/route', { method: body === undefined ? 'GET' : 'POST', body });
-    const sent = fetchCall().body;
-    expect(sent && [...new Uint8Array(sent)]).toEqual(bytes);
+  ])('posts %s to the one-time address the request names, never in a message', async (_, body, bytes) => {
+    await hostFetch('https://service.example/route', { method: 'POST', body });
+    const { id, size } = fetchCall().args.body;
+    expect(id).toMatch(/^[0-9a-f]{64}$/);
+    expect(size).toBe(bytes.length);
+    expect(posts).toEqual([{ url: `/.request-body/${id}`, method: 'POST', bytes }]);
+    expect(fake.calls.every((call) => call.body === undefined)).toBe(true);
     expect(clientConfig()).not.toHaveProperty('data');
+    // the body is at the host before the request is sent
+    expect(fake.commands()).toEqual(['plugin:http|fetch', 'plugin:http|fetch_send', 'plugin:http|fetch_read_body']);
+  });
+
+  it('gives every body its own address', async () => {
+    await hostFetch('https://service.example/', { method: 'POST', body: 'a' });
+    await hostFetch('https://service.example/', { method: 'POST', body: 'b' });
+    const ids = fake.calls.filter((call) => call.command === 'plugin:http|fetch').map((call) => call.args.body.id);
+    expect(new Set(ids).size).toBe(2);
+  });
+
+  it('opens no body address for a request without a body', async () => {
+    await hostFetch('https://service.example/route');
+    expect(fetchCall().args).not.toHaveProperty('body');
+    expect(posts).toEqual([]);
+  });
+
+  it('fails with the host\'s reason and cancels the request when the body is refused', async () => {
+    receiveBodies(() => new Response('no request awaits this body (unknown or already used)', { status: 404 }));
+    await expect(hostFetch('https://service.example/', { method: 'POST', body: 'x' })).rejects.toThrow(
+      'The desktop host refused the request body: no request awaits this body (unknown or already used)',
+    );
+    expect(fake.calls.at(-1)).toEqual({ command: 'plugin:http|fetch_cancel', args: { rid: 7 }, body: undefined });
+    expect(fake.commands()).not.toContain('plugin:http|fetch_send');
   });
 
   it('normalises the method and sends the absolute URL', async () => {

@@ -24,6 +24,8 @@ interface ResponseHead {
 const PLUGIN_OPTION_NAMES = ['maxRedirections', 'connectTimeout', 'proxy', 'danger'] as const;
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 const BODY_END_FLAG = 1;
+/** Where a request body is posted: the host reads it there as bytes, past any script message. */
+const BODY_PATH = '/.request-body/';
 
 function cancelled(): Error {
   return new Error('Request cancelled');
@@ -66,8 +68,10 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
   };
   if (signal?.aborted) throw cancelled();
 
-  // the body travels as bytes beside the message: a 10 MiB upload costs a copy, not a JSON array
-  const rid = await host.invoke<number>('plugin:http|fetch', { clientConfig }, body.byteLength > 0 ? body : undefined);
+  // The body goes to its own one-time address under the program's scheme, which WebKit hands the
+  // host as bytes: a script message would carry it as text (a 10 MiB upload took ~0.9 s so).
+  const bodyRecord = body.byteLength > 0 ? { id: randomBodyId(), size: body.byteLength } : undefined;
+  const rid = await host.invoke<number>('plugin:http|fetch', { clientConfig, ...(bodyRecord && { body: bodyRecord }) });
   const cancel = () => {
     host.invoke('plugin:http|fetch_cancel', { rid }).catch((error) => console.debug('Failed to cancel request:', error));
   };
@@ -76,9 +80,25 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
     throw cancelled();
   }
   signal?.addEventListener('abort', cancel, { once: true });
+  if (bodyRecord) await postBody(bodyRecord.id, body, cancel);
 
   const head = await host.invoke<ResponseHead>('plugin:http|fetch_send', { rid });
   return buildResponse(head, NULL_BODY_STATUSES.has(head.status) ? null : bodyStream(host, head.rid, signal));
+}
+
+/** 256 random bits as hex: the address cannot be guessed by anything but this page. */
+function randomBodyId(): string {
+  return Array.from(crypto.getRandomValues(new Uint8Array(32)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+async function postBody(id: string, body: ArrayBuffer, cancel: () => void): Promise<void> {
+  const response = await fetch(BODY_PATH + id, { method: 'POST', body }).catch((error) => {
+    cancel();
+    throw error;
+  });
+  if (response.ok) return;
+  cancel();
+  throw new Error(`The desktop host refused the request body: ${await response.text()}`);
 }
 
 /** The body as the host sends it over a channel: every message ends with a flag byte. */
