@@ -3,8 +3,9 @@
 // English book where the German book says something else.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { describe, it } from 'node:test';
+import { after, before, describe, it } from 'node:test';
 import { openApp, repoRoot, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 /** A book's table, read from its source (the books are plain object literals). */
@@ -52,7 +53,32 @@ function shownTexts(content) {
   return texts;
 }
 
+/** A conferencing address that accepts connections and never answers: a call stays "Connecting...". */
+function silentConferencing() {
+  const sockets = new Set();
+  const server = createServer((socket) => sockets.add(socket));
+  return new Promise((done) =>
+    server.listen(0, '127.0.0.1', () =>
+      done({
+        port: server.address().port,
+        close: () => {
+          for (const socket of sockets) socket.destroy();
+          return new Promise((closed) => server.close(closed));
+        },
+      }),
+    ),
+  );
+}
+
 describe('the interface in German', { skip: skipReason }, () => {
+  let conferencing;
+  before(async () => {
+    conferencing = await silentConferencing();
+    process.env.KOVA_LIVEKIT_URL = `ws://127.0.0.1:${conferencing.port}`;
+    process.env.KOVA_LIVEKIT_API_KEY = 'e2e-key';
+    process.env.KOVA_LIVEKIT_API_SECRET = 'e2e-secret-that-is-long-enough-for-hs256';
+  });
+  after(() => conferencing?.close());
   const shared = sharedServiceAndBrowser(['nova', 'pixel']);
   const english = readBook('en-US');
   const german = readBook('de-DE');
@@ -123,6 +149,22 @@ describe('the interface in German', { skip: skipReason }, () => {
     const found = await englishOn(page);
     await page.context().close();
     assert.deepEqual(found, []);
+  });
+
+  it('shows no English in a call view, its device refusals and its settings', async () => {
+    const pixel = await shared.service.call(shared.sessions.nova, 'getUserByName', 'pixel');
+    const chat = await shared.service.call(shared.sessions.nova, 'createChat', { user: pixel.id });
+    const page = await pageOf(`/messages/${chat.id}`, 'nova');
+    await page.getByRole('button', { name: german.startCallAriaLabel }).click();
+    const view = page.getByRole('region', { name: german.callAriaLabel });
+    // this browser has no camera or microphone to give: both are refused, and the view says why
+    await view.locator('.notice').nth(1).waitFor();
+    await view.getByRole('button', { name: german.settingsTitle }).click();
+    const found = await englishOn(page);
+    const notices = await view.locator('.notice').allTextContents();
+    await page.context().close();
+    assert.deepEqual(found, []);
+    assert.equal(notices.length, 2);
   });
 
   it('shows no English in the notifications panel and the profile menu', async () => {
