@@ -88,6 +88,14 @@ Result<json> update_tray_badge(HostServices& host, Shell& shell, const Args& arg
   return json(nullptr);
 }
 
+// The page hands over the tray's texts in the user's language, at start and on every change.
+Result<json> set_tray_labels(HostServices& host, Shell& shell, const Args& args) {
+  auto labels = read_tray_labels(args);
+  if (!labels) return fail(labels.error());
+  host.tray.set_labels(shell, std::move(*labels));
+  return json(nullptr);
+}
+
 Result<ThemedToast> read_toast(const Args& args) {
   auto id = args.string("id");
   if (!id) return fail(id.error());
@@ -252,6 +260,7 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
        [&host](Shell& shell, const Args& args) { return show_notification(host, shell, args); }},
       {"update_tray_badge",
        [&host](Shell& shell, const Args& args) { return update_tray_badge(host, shell, args); }},
+      {"set_tray_labels", [&host](Shell& shell, const Args& args) { return set_tray_labels(host, shell, args); }},
       {"show_themed_toast",
        [&host](Shell& shell, const Args& args) -> Result<json> {
          auto toast = read_toast(args);

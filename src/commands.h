@@ -3,7 +3,8 @@
 // set ("command:<name>"). Besides the eight of the interface, open_chat lets a
 // click on an overlay toast bring the main window forward on an application
 // path the page built (its chat), open_chat_window pops a chat out into a
-// small window of its own, and quit_app ends the program by the quit path.
+// small window of its own, quit_app ends the program by the quit path, and
+// set_tray_labels gives the tray its texts in the language the page shows.
 #include <optional>
 #include <string>
 #include <string_view>

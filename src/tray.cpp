@@ -1,15 +1,67 @@
 #include "tray.h"
 
+#include <algorithm>
+
 #include "manifest/manifest.h"
+#include "shell/args.h"
 #include "shell/log.h"
 #include "tray_badge.h"
 
 namespace kova {
+namespace {
 
-std::string tray_tooltip(std::uint32_t unread_messages, std::uint32_t unread_notifications) {
+constexpr std::size_t kMaxLabelBytes = 100;
+constexpr std::string_view kMessages = "{messages}";
+constexpr std::string_view kNotifications = "{notifications}";
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Texts arrive as valid UTF-8 (the page's JSON); bytes below 0x20 and DEL would break a menu line.
+std::optional<std::string> label_problem(std::string_view text) {
+  if (text.empty() || text.size() > kMaxLabelBytes) return "expected a text of 1 to 100 bytes";
+  const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (control) return "expected no control characters";
+  return std::nullopt;
+}
+
+Result<std::string> read_label(const shell::Args& args, std::string_view key) {
+  auto text = args.string(key);
+  if (!text) return fail(text.error());
+  if (auto problem = label_problem(*text)) return args.invalid(key, *problem);
+  return *text;
+}
+
+void replace_once(std::string& text, std::string_view placeholder, std::uint32_t count) {
+  text.replace(text.find(placeholder), placeholder.size(), std::to_string(count));
+}
+
+}  // namespace
+
+Result<TrayLabels> read_tray_labels(const shell::Args& args) {
+  auto show = read_label(args, "show");
+  if (!show) return fail(show.error());
+  auto quit = read_label(args, "quit");
+  if (!quit) return fail(quit.error());
+  auto unread = read_label(args, "unreadTooltip");
+  if (!unread) return fail(unread.error());
+  if (occurrences(*unread, kMessages) != 1 || occurrences(*unread, kNotifications) != 1) {
+    return args.invalid("unreadTooltip", "expected \"{messages}\" and \"{notifications}\" once each");
+  }
+  return TrayLabels{*show, *quit, *unread};
+}
+
+std::string tray_tooltip(const TrayLabels& labels, std::uint32_t unread_messages, std::uint32_t unread_notifications) {
   if (unread_messages == 0 && unread_notifications == 0) return kProductName;
-  return std::string(kProductName) + " - " + std::to_string(unread_messages) + " messages, " +
-         std::to_string(unread_notifications) + " notifications";
+  std::string tooltip = labels.unread_tooltip;
+  replace_once(tooltip, kMessages, unread_messages);
+  replace_once(tooltip, kNotifications, unread_notifications);
+  return tooltip;
 }
 
 Status Tray::install(shell::Shell& shell) {
@@ -17,7 +69,7 @@ Status Tray::install(shell::Shell& shell) {
   config.id = kTrayId;
   config.icon = icon_;
   config.tooltip = kProductName;
-  config.menu = {{"show", "Show KOVA"}, {"", ""}, {"quit", "Quit KOVA"}};
+  config.menu = {{"show", labels_.show}, {"", ""}, {"quit", labels_.quit}};
   config.menu_on_left_click = false;
   config.on_menu_item = [&shell](std::string_view id) { on_menu_item(shell, id); };
   config.on_icon_event = [&shell](const shell::TrayEvent& event) { on_icon_event(shell, event); };
@@ -57,9 +109,20 @@ void Tray::update_badge(shell::Shell& shell, std::uint32_t unread_messages, std:
   if (!shell.has_tray(kTrayId)) return;
   const bool unread = unread_messages > 0 || unread_notifications > 0;
   std::lock_guard lock(update_mutex_);
-  (void)shell.set_tray_tooltip(kTrayId, tray_tooltip(unread_messages, unread_notifications));
+  unread_messages_ = unread_messages;
+  unread_notifications_ = unread_notifications;
+  (void)shell.set_tray_tooltip(kTrayId, tray_tooltip(labels_, unread_messages, unread_notifications));
   if (badge_shown_ == unread) return;
   if (shell.set_tray_icon(kTrayId, unread ? badge() : icon_)) badge_shown_ = unread;
+}
+
+void Tray::set_labels(shell::Shell& shell, TrayLabels labels) {
+  if (!shell.has_tray(kTrayId)) return;
+  std::lock_guard lock(update_mutex_);
+  labels_ = std::move(labels);
+  (void)shell.set_tray_menu_text(kTrayId, "show", labels_.show);
+  (void)shell.set_tray_menu_text(kTrayId, "quit", labels_.quit);
+  (void)shell.set_tray_tooltip(kTrayId, tray_tooltip(labels_, unread_messages_, unread_notifications_));
 }
 
 }  // namespace kova

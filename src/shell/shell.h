@@ -113,6 +113,7 @@ class Shell {
   virtual bool has_tray(std::string_view id) = 0;
   virtual Status set_tray_tooltip(std::string_view id, std::string_view tooltip) = 0;
   virtual Status set_tray_icon(std::string_view id, const Icon& icon) = 0;
+  virtual Status set_tray_menu_text(std::string_view id, std::string_view item_id, std::string_view text) = 0;
   // Whether a tray host shows the icon now: a StatusNotifierItem watcher owns
   // its bus name, or an XEmbed tray has embedded the status icon.
   virtual bool is_tray_shown(std::string_view id) = 0;

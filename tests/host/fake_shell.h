@@ -104,6 +104,12 @@ class FakeShell : public shell::Shell {
     ++tray_images_set;
     return {};
   }
+  Status set_tray_menu_text(std::string_view, std::string_view item_id, std::string_view text) override {
+    for (auto& item : tray->menu) {
+      if (item.id == item_id) item.text = std::string(text);
+    }
+    return {};
+  }
   bool is_tray_shown(std::string_view id) override { return has_tray(id) && tray_host; }
   Status register_shortcut(std::string_view accel, std::function<void(shell::ShortcutState)> handler) override {
     for (const auto& held : held_shortcuts) {

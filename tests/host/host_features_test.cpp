@@ -216,6 +216,43 @@ TEST_F(Host, TrayTooltipAndImageFollowTheCounts) {
   }
 }
 
+// The page hands the tray its texts in the chosen language; the host takes only sound ones and
+// keeps what it had otherwise.
+TEST_F(Host, TrayTakesItsTextsFromThePage) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 2}, {"unreadNotifications", 1}}).ok());
+  const json german{{"show", "KOVA anzeigen"},
+                    {"quit", "KOVA beenden"},
+                    {"unreadTooltip", "KOVA – Benachrichtigungen: {notifications}, Nachrichten: {messages}"}};
+  ASSERT_TRUE(call("set_tray_labels", german).ok());
+  EXPECT_EQ(shell_.tray->menu[0].text, "KOVA anzeigen");
+  EXPECT_EQ(shell_.tray->menu[2].text, "KOVA beenden");
+  EXPECT_EQ(shell_.tray->tooltip, "KOVA – Benachrichtigungen: 1, Nachrichten: 2");  // the last counts, in the new words
+  ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 0}, {"unreadNotifications", 0}}).ok());
+  EXPECT_EQ(shell_.tray->tooltip, "KOVA");
+
+  const std::tuple<const char*, json, const char*> refused[] = {
+      {"show", "", "1 to 100 bytes"},
+      {"quit", std::string(101, 'q'), "1 to 100 bytes"},
+      {"show", "KOVA\nanzeigen", "no control characters"},
+      {"quit", "KOVA\x7f", "no control characters"},
+      {"unreadTooltip", "KOVA - {messages}", "once each"},
+      {"unreadTooltip", "{messages} {messages} {notifications}", "once each"},
+      {"unreadTooltip", "{notifications}", "once each"},
+  };
+  for (const auto& [key, value, problem] : refused) {
+    json labels = german;
+    labels[key] = value;
+    auto result = call("set_tray_labels", labels);
+    ASSERT_FALSE(result.ok()) << key << " " << value;
+    EXPECT_NE(result.error().find(std::string("`") + key + "`"), std::string::npos) << result.error();
+    EXPECT_NE(result.error().find(problem), std::string::npos) << result.error();
+  }
+  EXPECT_EQ(shell_.tray->menu[0].text, "KOVA anzeigen");  // nothing refused was taken
+  ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 3}, {"unreadNotifications", 0}}).ok());
+  EXPECT_EQ(shell_.tray->tooltip, "KOVA – Benachrichtigungen: 0, Nachrichten: 3");
+}
+
 // A busy chat updates the counts with every message; the tray gets a new image only when the
 // badge comes or goes.
 TEST_F(Host, TrayImageChangesOnlyWithTheBadge) {

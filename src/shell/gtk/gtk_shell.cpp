@@ -527,6 +527,10 @@ Status GtkShell::set_tray_icon(std::string_view id, const Icon& icon) {
   return run_on_main([&] { return tray_->set_icon(id, icon); });
 }
 
+Status GtkShell::set_tray_menu_text(std::string_view id, std::string_view item_id, std::string_view text) {
+  return run_on_main([&] { return tray_->set_menu_text(id, item_id, text); });
+}
+
 bool GtkShell::is_tray_shown(std::string_view id) {
   return run_on_main([&] { return tray_->shown(id); });
 }

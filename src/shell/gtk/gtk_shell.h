@@ -51,6 +51,7 @@ class GtkShell final : public Shell {
   bool has_tray(std::string_view id) override;
   Status set_tray_tooltip(std::string_view id, std::string_view tooltip) override;
   Status set_tray_icon(std::string_view id, const Icon& icon) override;
+  Status set_tray_menu_text(std::string_view id, std::string_view item_id, std::string_view text) override;
   bool is_tray_shown(std::string_view id) override;
 
   Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) override;

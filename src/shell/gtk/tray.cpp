@@ -161,4 +161,20 @@ Status Tray::set_icon(std::string_view id, const Icon& icon) {
   return {};
 }
 
+// A StatusNotifierItem host reads the menu over the bus and follows the label's change.
+Status Tray::set_menu_text(std::string_view id, std::string_view item_id, std::string_view text) {
+  if (!has(id)) return fail("tray icon not found: " + std::string(id));
+  GList* items = gtk_container_get_children(GTK_CONTAINER(impl_->menu));
+  bool found = false;
+  for (GList* entry = items; entry != nullptr && !found; entry = entry->next) {
+    const char* item = static_cast<const char*>(g_object_get_data(G_OBJECT(entry->data), "kova-id"));
+    if (item == nullptr || item_id != item) continue;
+    gtk_menu_item_set_label(GTK_MENU_ITEM(entry->data), std::string(text).c_str());
+    found = true;
+  }
+  g_list_free(items);
+  if (!found) return fail("tray menu item not found: " + std::string(item_id));
+  return {};
+}
+
 }  // namespace kova::shell::gtk

@@ -19,6 +19,7 @@ class Tray {
   bool has(std::string_view id) const;
   Status set_tooltip(std::string_view id, std::string_view tooltip);
   Status set_icon(std::string_view id, const Icon& icon);
+  Status set_menu_text(std::string_view id, std::string_view item_id, std::string_view text);
   // Asks the desktop: the watcher's bus name for a StatusNotifierItem, the
   // embedding for an XEmbed icon. Blocks the caller for 100 ms at most.
   bool shown(std::string_view id) const;

@@ -1,6 +1,7 @@
 // The phrasebook every view reads: the book of the chosen language with markup turned into HTML.
 // Until a chosen book's chunk has arrived the views read English.
 import { defaultPhrasebook, loadPhrasebook } from './books';
+import { handTrayLabels } from './hostLabels';
 import { languageStore } from './languageStore.svelte';
 import { markupToHtml } from './markup';
 import type { PhraseKey, Phrasebook } from './phrasebook';
@@ -46,6 +47,8 @@ $effect.root(() => {
     void languageStore.code;
     void phrasebookStore.follow();
   });
+  // the desktop program's tray follows the book shown, from the start
+  $effect(() => handTrayLabels(phrasebookStore.current));
 });
 
 /** Start-up: the remembered or system language, its book ready before the first view draws. */

@@ -660,4 +660,7 @@ export const deDE: Book = {
   cameraUnavailableBecause: 'Kamera nicht verfügbar: {reason}',
   microphoneUnavailableBecause: 'Mikrofon nicht verfügbar: {reason}',
   screenShareUnavailableBecause: 'Bildschirmfreigabe nicht verfügbar: {reason}',
+  trayShow: 'KOVA anzeigen',
+  trayQuit: 'KOVA beenden',
+  trayUnreadTooltip: 'KOVA – Nachrichten: {messages}, Benachrichtigungen: {notifications}',
 };

@@ -658,4 +658,7 @@ export const enUS = {
   cameraUnavailableBecause: 'Camera unavailable: {reason}',
   microphoneUnavailableBecause: 'Microphone unavailable: {reason}',
   screenShareUnavailableBecause: 'Screen sharing unavailable: {reason}',
+  trayShow: 'Show KOVA',
+  trayQuit: 'Quit KOVA',
+  trayUnreadTooltip: 'KOVA - {messages} messages, {notifications} notifications',
 };

@@ -659,4 +659,7 @@ export const esES: Book = {
   cameraUnavailableBecause: 'Cámara no disponible: {reason}',
   microphoneUnavailableBecause: 'Micrófono no disponible: {reason}',
   screenShareUnavailableBecause: 'Compartir pantalla no disponible: {reason}',
+  trayShow: 'Mostrar KOVA',
+  trayQuit: 'Salir de KOVA',
+  trayUnreadTooltip: 'KOVA - Mensajes: {messages}, notificaciones: {notifications}',
 };

@@ -660,4 +660,7 @@ export const frFR: Book = {
   cameraUnavailableBecause: 'Caméra indisponible : {reason}',
   microphoneUnavailableBecause: 'Micro indisponible : {reason}',
   screenShareUnavailableBecause: 'Partage d’écran indisponible : {reason}',
+  trayShow: 'Afficher KOVA',
+  trayQuit: 'Quitter KOVA',
+  trayUnreadTooltip: 'KOVA - Messages : {messages}, notifications : {notifications}',
 };

@@ -660,4 +660,7 @@ export const hiIN: Book = {
   cameraUnavailableBecause: 'कैमरा उपलब्ध नहीं: {reason}',
   microphoneUnavailableBecause: 'माइक्रोफ़ोन उपलब्ध नहीं: {reason}',
   screenShareUnavailableBecause: 'स्क्रीन शेयर उपलब्ध नहीं: {reason}',
+  trayShow: 'KOVA दिखाएँ',
+  trayQuit: 'KOVA बंद करें',
+  trayUnreadTooltip: 'KOVA - संदेश: {messages}, सूचनाएँ: {notifications}',
 };

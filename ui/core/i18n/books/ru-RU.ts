@@ -660,4 +660,7 @@ export const ruRU: Book = {
   cameraUnavailableBecause: 'Камера недоступна: {reason}',
   microphoneUnavailableBecause: 'Микрофон недоступен: {reason}',
   screenShareUnavailableBecause: 'Демонстрация экрана недоступна: {reason}',
+  trayShow: 'Показать KOVA',
+  trayQuit: 'Выйти из KOVA',
+  trayUnreadTooltip: 'KOVA - Сообщений: {messages}, уведомлений: {notifications}',
 };

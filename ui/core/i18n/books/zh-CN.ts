@@ -659,4 +659,7 @@ export const zhCN: Book = {
   cameraUnavailableBecause: '摄像头不可用：{reason}',
   microphoneUnavailableBecause: '麦克风不可用：{reason}',
   screenShareUnavailableBecause: '屏幕共享不可用：{reason}',
+  trayShow: '显示 KOVA',
+  trayQuit: '退出 KOVA',
+  trayUnreadTooltip: 'KOVA - {messages} 条消息，{notifications} 条通知',
 };
