@@ -1,6 +1,7 @@
 // Pictures and videos in Chromium against the local service and its media services: a post with a
 // large photo (shrunk under 10 MiB before it is sent), a small picture and a short video, shown
-// from the image delivery service; a picture sent in a chat and seen on the other side.
+// from the image delivery service, the video playing from the video service's HLS playlist; a
+// picture sent in a chat and seen on the other side.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -91,6 +92,16 @@ describe('media in Chromium', { skip: skipReason }, () => {
     assert.deepEqual(files.map((f) => [f.supertype, f.status]), [['image', 'ready'], ['image', 'ready'], ['video', 'ready']]);
     assert.ok(files[0].size <= LIMIT, `the photo was sent shrunk (${files[0].size} bytes)`);
     assert.ok(files[2].duration > 1, 'the video was processed');
+
+    // the player plays the local service's playlist (muted: a page may start muted playback itself)
+    const player = post.locator('mux-player');
+    await player.waitFor({ timeout: 20000 });
+    assert.ok((await player.getAttribute('src')).startsWith(`${shared.service.mediaOrigin}/video/`), 'the playlist of the video service');
+    await player.evaluate((element) => {
+      element.muted = true;
+      return element.play();
+    });
+    await waitFor(() => player.evaluate((element) => element.currentTime > 0), 'the video to play', 30000);
     await page.context().close();
   });
 
