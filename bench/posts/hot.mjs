@@ -3,15 +3,21 @@
 //   2. Chromium: navigation to the first 20 posts in the DOM (median of several cold loads),
 //   3. the longest task while the list is scrolled through all 500 posts of Hot's four pages,
 //   4. the page's JavaScript heap after that.
-// Each figure on its own line, the summary last.
+// Each figure on its own line, the summary last. Given built interfaces (ui-dist folders) after the
+// numbers, the first-posts loads take turns between them on one service (A, B, A, B …) and their
+// medians come with the ratio to the first; the scrolling runs on the first.
 //
-// usage: node bench/posts/hot.mjs [posts] [seconds of requests] [loads]
+// usage: node bench/posts/hot.mjs [posts] [seconds of requests] [loads] [ui-dist folder …]
+import { loadavg } from 'node:os';
+import { rmSync } from 'node:fs';
 import { startService } from '../../tests/e2e/lib/service.mjs';
+import { unionOfBuilds } from '../lib/uiBuilds.mjs';
 import { buildUi, launchChromium, serverProgram } from '../../tests/e2e/ui/harness.mjs';
 
 const POSTS = Number(process.argv[2] ?? 10000);
 const SECONDS = Number(process.argv[3] ?? 5);
 const LOADS = Number(process.argv[4] ?? 5);
+const BUILDS = process.argv.slice(5);
 const CALLERS = 8;
 const FIRST_POSTS = 20;
 const ALL_POSTS = 500;
@@ -113,7 +119,10 @@ async function heap(page) {
   return metrics.find((metric) => metric.name === 'JSHeapUsedSize').value / 1024 / 1024;
 }
 
-const service = await startService({ ui: buildUi() });
+const builds = BUILDS.length > 0 ? BUILDS : [buildUi()];
+const union = unionOfBuilds(builds);
+union.use(0);
+const service = await startService({ ui: union.folder });
 const browser = await launchChromium();
 try {
   const sessions = {};
@@ -125,14 +134,23 @@ try {
   const rate = await hotThroughput(service, sessions.pixel);
   console.log(`listHotPosts over ${POSTS} posts, ${CALLERS} callers: ${rate.toFixed(0)} requests/s`);
 
-  const firsts = [];
+  const firstsOf = builds.map(() => []);
   for (let i = 0; i < LOADS; i++) {
-    const { context, first } = await firstPosts(browser, service, sessions.pixel);
-    firsts.push(first);
-    await context.close();
+    for (const [index, firsts] of firstsOf.entries()) {
+      union.use(index);
+      const { context, first } = await firstPosts(browser, service, sessions.pixel);
+      firsts.push(first);
+      await context.close();
+    }
   }
-  console.log(`navigation to the first ${FIRST_POSTS} posts: median ${ms(median(firsts))} (${firsts.map(ms).join(', ')})`);
+  const firsts = firstsOf[0];
+  for (const [index, times] of firstsOf.entries()) {
+    const ratio = index === 0 ? '' : `, ${(median(times) / median(firsts)).toFixed(2)}x the first`;
+    console.log(`${builds[index]}: navigation to the first ${FIRST_POSTS} posts: median ${ms(median(times))}${ratio} (${times.map(ms).join(', ')})`);
+  }
+  console.log(`load average ${loadavg().map((value) => value.toFixed(2)).join(', ')}`);
 
+  union.use(0);
   const { page, context } = await firstPosts(browser, service, sessions.pixel);
   const { longest, posts } = await scrollThrough(page);
   console.log(`scrolling through ${posts} posts: longest task ${ms(longest)}`);
@@ -141,10 +159,11 @@ try {
   await context.close();
 
   console.log(
-    `summary: ${rate.toFixed(0)} listHotPosts/s; first ${FIRST_POSTS} posts ${ms(median(firsts))} (goal 300 ms); ` +
+    `summary: ${rate.toFixed(0)} listHotPosts/s; first ${FIRST_POSTS} posts ${firstsOf.map((times) => ms(median(times))).join(' / ')} (goal 300 ms); ` +
       `longest task scrolling ${ms(longest)} (goal 50 ms); heap ${used.toFixed(1)} MB`,
   );
 } finally {
   await browser.close();
   await service.stop();
+  rmSync(union.folder, { recursive: true, force: true });
 }

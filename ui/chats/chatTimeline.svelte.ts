@@ -2,10 +2,12 @@
 // arrive, and sends leaving one at a time in the order they were made, shown at once as local
 // entries. Every message appears once, keyed by the service's id; local entries carry a negative
 // id of their own that never reaches the service.
+import type { StartRequests } from '../core/startRequests';
 import type { ServiceConnection } from '../service/client';
 import type { ChatEvent, Message } from '../service/records';
+import { chatPageRequest } from './chatPage';
 
-export const PAGE_SIZE = 50;
+export { PAGE_SIZE } from './chatPage';
 
 /** A message as the view lists it; the underscore fields belong to local (not yet sent) entries. */
 export interface TimelineEntry extends Message {
@@ -27,6 +29,8 @@ interface QueuedSend {
 export interface TimelineDependencies {
   chatId: bigint;
   connection: Pick<ServiceConnection, 'client' | 'subscribe'>;
+  /** the newest page may have been asked for while the program started */
+  startRequests?: Pick<StartRequests, 'call'>;
   /** the signed-in user's id (0n when unknown) */
   me: () => bigint;
   /** the list grew at its end: the view scrolls to the bottom */
@@ -138,7 +142,9 @@ export class ChatTimeline {
     const heard: ChatEvent[] = [];
     this.heardDuringFetch.add(heard);
     try {
-      const page = await this.deps.connection.client.listChatMessages({ chat: this.deps.chatId, before, limit: PAGE_SIZE });
+      const request = chatPageRequest(this.deps.chatId, before);
+      const { startRequests, connection } = this.deps;
+      const page = await (startRequests ? startRequests.call('listChatMessages', request) : connection.client.listChatMessages(request));
       return { page, heard };
     } finally {
       this.heardDuringFetch.delete(heard);

@@ -6,6 +6,7 @@ import { followMediaSettings } from '../media/mediaSettings';
 import { ServiceConnection } from '../service/client';
 import type { NativeAdapter } from './adapter/nativeAdapter';
 import type { AuthStore } from './session/authStore.svelte';
+import type { StartRequests } from './startRequests';
 import type { EntityCache } from './stores/storeContext.svelte';
 
 /** What start-up hands the root: how this page reaches the service and the host. */
@@ -15,11 +16,15 @@ export interface Platform {
   adapter: NativeAdapter | undefined;
   /** forgets the session here and with the host */
   clearSession: () => Promise<void>;
+  /** the start view's first requests, sent while the page started */
+  startRequests?: StartRequests;
 }
 
 export interface AppContext extends Platform {
   auth: AuthStore;
   cache: EntityCache;
+  /** a view's first requests: answered from start-up when they were sent then */
+  startRequests: StartRequests;
 }
 
 const CONTEXT_KEY = Symbol('app');

@@ -6,6 +6,7 @@ import { ServiceConnection, type ConnectionOptions } from '../service/client';
 import type { NativeAdapter } from './adapter/nativeAdapter';
 import { appContextMap, type AppContext } from './appContext';
 import { AuthStore } from './session/authStore.svelte';
+import { StartRequests } from './startRequests';
 import { createEntityCache } from './stores/storeContext.svelte';
 
 export interface TestAppOptions extends ConnectionOptions {
@@ -25,6 +26,7 @@ export function testApp(options: TestAppOptions = {}): AppContext {
     clearSession,
     auth: new AuthStore({ connection, clearSession }),
     cache: createEntityCache(),
+    startRequests: new StartRequests(connection.client),
   };
 }
 

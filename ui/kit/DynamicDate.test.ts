@@ -1,4 +1,4 @@
-import { render } from '@testing-library/svelte';
+import { fireEvent, render } from '@testing-library/svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import DynamicDate from './DynamicDate.svelte';
 
@@ -24,5 +24,15 @@ describe('DynamicDate', () => {
     expect(label(container)).toBe('45s');
     await rerender({ time: new Date('2026-02-27T12:00:00Z') });
     expect(label(container)).toBe('2d');
+  });
+
+  it('writes the full date as its tooltip only once the pointer comes over it', async () => {
+    const time = new Date('2026-02-27T12:00:00Z');
+    const { container } = render(DynamicDate, { time });
+    const element = container.querySelector('time')!;
+    expect(element.getAttribute('datetime')).toBe(time.toISOString());
+    expect(element.hasAttribute('title')).toBe(false);
+    await fireEvent.pointerEnter(element);
+    expect(element.getAttribute('title')).toBe(time.toLocaleString('en-US'));
   });
 });

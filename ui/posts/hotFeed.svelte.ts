@@ -3,6 +3,7 @@
 import type { AppContext } from '../core/appContext';
 import { SIGNED_IN_USER_KEY } from '../core/stores/storeContext.svelte';
 import type { Thread } from '../service/records';
+import { hotPageRequest } from './hotPage';
 import { cachePostPage } from './postCache';
 
 const LAST_PAGE = 4;
@@ -47,9 +48,9 @@ export class HotFeed {
   }
 
   async #fetch(page: number): Promise<Thread[]> {
-    const { cache, auth, connection } = this.#app;
+    const { cache, auth, startRequests } = this.#app;
     if (auth.user) cache.users.set(SIGNED_IN_USER_KEY, auth.user);
-    const answer = await connection.client.listHotPosts({ page, range: 'year' });
+    const answer = await startRequests.call('listHotPosts', hotPageRequest(page));
     cachePostPage(cache, answer);
     this.#page = page;
     const posts = answer.posts ?? [];

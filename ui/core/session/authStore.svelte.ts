@@ -1,6 +1,7 @@
 // Who is signed in: loaded once at start for the stored session, emptied by sign-out.
 import type { ServiceConnection } from '../../service/client';
 import type { User } from '../../service/records';
+import type { StartRequests } from '../startRequests';
 import { presence } from './session';
 
 function messageOf(error: unknown): string {
@@ -11,6 +12,8 @@ export interface AuthDependencies {
   connection: ServiceConnection;
   /** forgets the session here and with the host */
   clearSession: () => Promise<void>;
+  /** the signed-in user may have been asked for while the page started */
+  startRequests?: Pick<StartRequests, 'call'>;
 }
 
 export class AuthStore {
@@ -53,7 +56,8 @@ export class AuthStore {
   }
 
   private async loadCurrentUser(): Promise<void> {
-    const response = await this.deps.connection.client.getCurrentUser();
+    const { startRequests, connection } = this.deps;
+    const response = await (startRequests ? startRequests.call('getCurrentUser') : connection.client.getCurrentUser());
     console.log('Got current user:', response);
     this.user = response.user;
   }
