@@ -38,4 +38,28 @@ describe('language store', () => {
     store.initialize();
     expect(store.code).toBe('hi-IN');
   });
+
+  it("follows a language chosen in another window, and only a code the settings offer", () => {
+    const store = new LanguageStore();
+    store.initialize('en-US');
+    const chosenElsewhere = (key: string, newValue: string | null) => window.dispatchEvent(new StorageEvent('storage', { key, newValue }));
+    chosenElsewhere('kova-lang', 'de-DE');
+    expect(store.code).toBe('de-DE');
+    chosenElsewhere('kova-lang', 'en-AR');
+    expect(store.code).toBe('en-AR');
+    for (const [key, value] of [['kova-lang', 'xx-<b>'], ['kova-lang', null], ['currentPath', 'fr-FR']] as const) {
+      chosenElsewhere(key, value);
+      expect(store.code).toBe('en-AR');
+    }
+  });
+
+  it('brings the chosen book to a page that only reads it, like the overlay', async () => {
+    const { languageStore } = await import('./languageStore.svelte');
+    const { phrasebookStore, prepareLanguage } = await import('./phrasebookStore.svelte');
+    await prepareLanguage();
+    window.dispatchEvent(new StorageEvent('storage', { key: 'kova-lang', newValue: 'fr-FR' }));
+    expect(languageStore.code).toBe('fr-FR');
+    await vi.waitFor(() => expect(phrasebookStore.current.save).toBe('Enregistrer'));
+  });
 });
+
