@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "media/delivery_addresses.h"
 #include "media/limits.h"
 #include "media/upload_address.h"
 #include "routes/chat_access.h"
@@ -41,7 +42,7 @@ Value file_record(const Context& ctx, const store::MediaFile& f) {
   add_number(r, "height", f.height);
   if (f.duration) r.add("duration", Value::number(*f.duration));
   if (f.supertype == "video" && f.status == "ready") {
-    r.add("thumbnail", ctx.settings.media.base + "/video/" + f.host_id + "/thumbnail.jpg");
+    r.add("thumbnail", media::video_thumbnail_address(ctx.settings.media.base, f.host_id));
   }
   r.add("created", codec::Date{f.created});
   if (f.updated) r.add("updated", codec::Date{*f.updated});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/delivery_addresses.h"
 #include "routes/records.h"
 #include "store/post_files.h"
 #include "store/social.h"
@@ -26,7 +27,8 @@ void add_optional_number(Record& r, const char* key, const std::optional<int64_t
   if (number) r.add(key, Value::number(static_cast<double>(*number)));
 }
 
-Value file_record(const store::FileRow& f) {
+// The facts awaitFile reports are listed with the post too: a video's duration and thumbnail.
+Value file_record(const store::FileRow& f, const std::string& media_base) {
   Record r;
   r.add("id", Value::id(f.id));
   r.add("creator", Value::id(f.creator));
@@ -39,6 +41,10 @@ Value file_record(const store::FileRow& f) {
   add_optional_number(r, "size", f.size);
   add_optional_number(r, "width", f.width);
   add_optional_number(r, "height", f.height);
+  if (f.duration) r.add("duration", Value::number(*f.duration));
+  if (f.host == "local" && f.supertype == "video" && f.status == "ready") {
+    r.add("thumbnail", media::video_thumbnail_address(media_base, f.host_id));
+  }
   r.add("created", Date{f.created});
   if (f.updated) r.add("updated", Date{*f.updated});
   return r;
@@ -98,7 +104,7 @@ void PostBundle::add(const store::PostRow& post) {
 Record PostBundle::finish(bool with_reactions) const {
   codec::List posts, files, reactions;
   for (const auto& post : posts_) posts.push_back(post_record(post));
-  for (const auto& file : store::files_of_posts(ctx_.db, post_ids_)) files.push_back(file_record(file));
+  for (const auto& file : store::files_of_posts(ctx_.db, post_ids_)) files.push_back(file_record(file, ctx_.settings.media.base));
   Record out;
   out.add("posts", std::move(posts));
   out.add("users", user_list(store::find_users(ctx_.db, authors_)));

@@ -7,6 +7,8 @@ namespace {
 
 #define FILE_COLUMNS \
   "id, creator, post, position, filename, type, supertype, host, host_id, status, size, width, height, created, updated"
+// What is read besides: the processing's findings, which no insert sets.
+#define FILE_READ_COLUMNS FILE_COLUMNS ", duration"
 
 FileRow read_file(const Query& q) {
   FileRow f;
@@ -25,6 +27,7 @@ FileRow read_file(const Query& q) {
   f.height = q.optional_integer(12);
   f.created = q.integer(13);
   f.updated = q.optional_integer(14);
+  if (!q.is_null(15)) f.duration = q.real(15);
   return f;
 }
 
@@ -41,14 +44,14 @@ void insert_file(Database& db, const FileRow& f, const std::optional<std::string
 }
 
 std::optional<FileRow> find_file(Database& db, int64_t id) {
-  auto q = db.query("SELECT " FILE_COLUMNS " FROM files WHERE id = ?1");
+  auto q = db.query("SELECT " FILE_READ_COLUMNS " FROM files WHERE id = ?1");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   return read_file(q);
 }
 
 std::vector<FileRow> files_of_posts(Database& db, const std::vector<int64_t>& posts) {
-  auto q = db.query("SELECT " FILE_COLUMNS " FROM files WHERE post IN (SELECT value FROM json_each(?1))"
+  auto q = db.query("SELECT " FILE_READ_COLUMNS " FROM files WHERE post IN (SELECT value FROM json_each(?1))"
                     " ORDER BY post, position");
   q.bind(1, nlohmann::json(posts).dump());
   return q.rows(read_file);

@@ -24,6 +24,7 @@ struct FileRow {
   std::optional<int64_t> size;
   std::optional<int64_t> width;
   std::optional<int64_t> height;
+  std::optional<double> duration;  // seconds, once a video is processed
   int64_t created = 0;
   std::optional<int64_t> updated;
 };

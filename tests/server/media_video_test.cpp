@@ -145,6 +145,26 @@ TEST_F(MediaVideoProcessing, AProcessedVideoIsReadyWithItsRealFactsAndPlays) {
   EXPECT_EQ(send("GET", "/video/" + slot.host_id + "/360p/../../original").status, 404);
 }
 
+// A post's listing names what the report named: the feed's player needs the thumbnail and length.
+TEST_F(MediaVideoProcessing, APublishedPostListsItsVideoWithTheFactsOfItsReport) {
+  const auto bytes = clip();
+  ASSERT_FALSE(bytes.empty()) << "ffmpeg is missing";
+  const auto slot = draft_with(nova_session, "video/mp4", static_cast<int64_t>(bytes.size()));
+  ASSERT_EQ(process(slot, bytes).status, "ready");
+  const auto items = await_items(slot.file, nova_session);
+  ASSERT_EQ(items.size(), 2u);
+  ASSERT_EQ(finalize(nova_session, slot.post).status, 200);
+
+  const auto listed = post("listFeedPosts", codec::Record().add("authors", codec::Value::id(nova)), pixel_session);
+  ASSERT_EQ(listed.status, 200) << listed.reason;
+  const auto& files = *field(*listed.body, "files").get<codec::List>();
+  ASSERT_EQ(files.size(), 1u);
+  for (const char* key : {"width", "height", "duration"}) {
+    EXPECT_EQ(*field(files[0], key).get<double>(), *field(items[1], key).get<double>()) << key;
+  }
+  EXPECT_EQ(text(files[0], "thumbnail"), text(items[1], "thumbnail"));
+}
+
 TEST_F(MediaVideoProcessing, WhatIsNoVideoFailsWithAReason) {
   const std::string bytes(4096, 'q');
   const auto slot = draft_with(nova_session, "video/mp4", 4096);
