@@ -49,13 +49,15 @@ describe('catalogue positions', () => {
     expect(position.dec).toBeCloseTo(dec, 12);
   });
 
-  it('holds 388 named stars, then the generated ones, and every connection names a named star', () => {
+  it('holds 388 named stars, then the generated ones, and every connection names a named star of its constellation', () => {
     expect(NAMED_STARS).toHaveLength(388);
     const stars = catalogueStars();
     expect(stars).toHaveLength(388 + GENERATED_STAR_COUNT);
     const names = new Set(NAMED_STARS.map((row) => row[0]));
     expect(names.size).toBe(388);
-    for (const row of NAMED_STARS) for (const partner of row[8] ?? []) expect(names.has(partner), `${row[0]} → ${partner}`).toBe(true);
+    const constellation = new Map(NAMED_STARS.map((row) => [row[0], row[7]]));
+    // figure lines join stars of one constellation
+    for (const row of NAMED_STARS) for (const partner of row[8] ?? []) expect(constellation.get(partner), `${row[0]} → ${partner}`).toBe(row[7]);
     expect(stars[388].name).toBe('TYC 1000');
     expect(stars.at(-1)!.name).toBe('TYC 3499');
   });
