@@ -1,7 +1,8 @@
 // HTTP client for pages (libsoup 3 on the main loop): fetch prepares a
 // request and opens the id its body is posted under (request_bodies.h; never
-// JSON, never inside a script message); fetch_send takes the body and sends it and answers the response head, fetch_read_body streams
-// the body over a page channel, fetch_cancel abandons it. Only the manifest's
+// JSON, never inside a script message); fetch_send takes the body, sends the
+// request and answers the response head, fetch_read_body streams the body
+// over a page channel, fetch_cancel abandons it. Only the manifest's
 // destinations may be reached.
 #include <libsoup/soup.h>
 
