@@ -224,6 +224,22 @@ describe('hostFetch cancellation', () => {
     expect(fake.commands()).not.toContain('plugin:http|fetch_send');
   });
 
+  it.each([
+    ['refused', 404],
+    ['taken', 200],
+  ])('reports an abort during the body post as a cancel, the post %s', async (_, status) => {
+    const controller = new AbortController();
+    receiveBodies(() => {
+      controller.abort();
+      return new Response('no request awaits this body (unknown or already used)', { status });
+    });
+    await expect(hostFetch('https://service.example/', { method: 'POST', body: 'x', signal: controller.signal })).rejects.toThrow(
+      'Request cancelled',
+    );
+    expect(fake.commands()).toContain('plugin:http|fetch_cancel');
+    expect(fake.commands()).not.toContain('plugin:http|fetch_send');
+  });
+
   it('cancels the host request and fails the body on a later abort', async () => {
     const controller = new AbortController();
     install({ readBody: () => new Promise<void>(() => {}) });

@@ -80,7 +80,13 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
     throw cancelled();
   }
   signal?.addEventListener('abort', cancel, { once: true });
-  if (bodyRecord) await postBody(bodyRecord.id, body, cancel);
+  if (bodyRecord) {
+    // an abort during the post has cancelled the request: the post's failure is that cancel's
+    await postBody(bodyRecord.id, body, cancel).catch((error) => {
+      throw signal?.aborted ? cancelled() : error;
+    });
+    if (signal?.aborted) throw cancelled();
+  }
 
   const head = await host.invoke<ResponseHead>('plugin:http|fetch_send', { rid });
   return buildResponse(head, NULL_BODY_STATUSES.has(head.status) ? null : bodyStream(host, head.rid, signal));
