@@ -4,14 +4,20 @@
 //      top to bottom,
 //   3. a message's road from the other person's send to its row in the DOM of a page open on the
 //      chat, with the first page shown and with the whole history loaded.
-// Each figure on its own line, the summary last.
+// Each figure on its own line, the summary last. Given built interfaces (ui-dist folders) after the
+// numbers, the first-page loads take turns between them on one service (A, B, A, B …) and their
+// medians come with the ratio to the first; the rest runs on the first.
 //
-// usage: node bench/chats/view.mjs [loads] [messages sent live]
+// usage: node bench/chats/view.mjs [loads] [messages sent live] [ui-dist folder …]
+import { rmSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { startService } from '../../tests/e2e/lib/service.mjs';
+import { unionOfBuilds } from '../lib/uiBuilds.mjs';
 import { buildUi, launchChromium, serverProgram } from '../../tests/e2e/ui/harness.mjs';
 
 const loads = Number(process.argv[2] ?? 5);
 const liveMessages = Number(process.argv[3] ?? 100);
+const builds = process.argv.length > 4 ? process.argv.slice(4) : [buildUi()];
 const HISTORY = 2000;
 const PAGE_ROWS = 50;
 const SCROLL_STEP = 400; // px per animation frame
@@ -72,7 +78,9 @@ function pageProbe({ path, rows }) {
   };
 }
 
-const service = await startService({ ui: buildUi() });
+const union = unionOfBuilds(builds);
+union.use(0);
+const service = await startService({ ui: union.folder });
 const browser = await launchChromium();
 try {
   const ember = await service.signIn('ember@demo.test');
@@ -102,10 +110,12 @@ try {
 
   // ---- 1. navigation to the first page's rows ----
   await (await openChat()).context().close(); // warms the service's file cache
-  const first = [];
-  for (let run = 0; run < loads; run++) {
+  const firstOf = builds.map(() => []);
+  for (let run = 0; run < loads * builds.length; run++) {
+    const build = run % builds.length;
+    union.use(build);
     const page = await openChat();
-    first.push(
+    firstOf[build].push(
       await page.evaluate(() => {
         const listed = performance.getEntriesByType('resource').find((entry) => entry.name.includes('/list-chat-messages'));
         const { mounted, rows, painted } = window.__probe;
@@ -114,6 +124,14 @@ try {
     );
     await page.context().close();
   }
+  union.use(0);
+  const first = firstOf[0];
+  for (const [index, loadsOf] of firstOf.entries()) {
+    const rows = median(loadsOf.map((load) => load.rows));
+    const ratio = index === 0 ? '' : `, ${(rows / median(first.map((load) => load.rows))).toFixed(2)}x the first`;
+    console.log(`${builds[index]}: navigation to ${PAGE_ROWS} rows in the DOM: median ${ms(rows)}${ratio} (${loadsOf.map((load) => ms(load.rows)).join(', ')})`);
+  }
+  console.log(`load average ${loadavg().map((value) => value.toFixed(2)).join(', ')}`);
   const stage = (name) => ms(median(first.map((load) => load[name])));
   const firstRows = median(first.map((load) => load.rows));
   console.log(
@@ -275,4 +293,5 @@ try {
 } finally {
   await browser.close();
   await service.stop();
+  rmSync(union.folder, { recursive: true, force: true });
 }

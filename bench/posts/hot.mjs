@@ -1,11 +1,12 @@
 // Hot against the local service with 10,000 posts:
 //   1. the service: listHotPosts requests/s with several callers at once,
 //   2. Chromium: navigation to the first 20 posts in the DOM (median of several cold loads),
-//   3. the longest task while the list is scrolled through all 500 posts of Hot's four pages,
+//   3. the longest task, and the tasks over 50 ms, while the list is scrolled through all 500 posts
+//      of Hot's four pages (each build twice, taking turns),
 //   4. the page's JavaScript heap after that.
 // Each figure on its own line, the summary last. Given built interfaces (ui-dist folders) after the
 // numbers, the first-posts loads take turns between them on one service (A, B, A, B …) and their
-// medians come with the ratio to the first; the scrolling runs on the first.
+// medians come with the ratio to the first; so do the scrolling runs.
 //
 // usage: node bench/posts/hot.mjs [posts] [seconds of requests] [loads] [ui-dist folder …]
 import { loadavg } from 'node:os';
@@ -70,7 +71,7 @@ async function hotThroughput(service, session) {
 function pageProbe(first) {
   localStorage.setItem('currentPath', '/hot');
   localStorage.setItem('feedLayout', 'linear');
-  const probe = (window.__probe = { longest: 0 });
+  const probe = (window.__probe = { longest: 0, long: 0 });
   const seen = new MutationObserver(() => {
     if (document.querySelectorAll('article.post').length < first) return;
     probe.first = performance.now();
@@ -78,7 +79,11 @@ function pageProbe(first) {
   });
   seen.observe(document, { childList: true, subtree: true });
   new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) if (probe.scrolling) probe.longest = Math.max(probe.longest, entry.duration);
+    for (const entry of list.getEntries()) {
+      if (!probe.scrolling) continue;
+      probe.longest = Math.max(probe.longest, entry.duration);
+      probe.long++;
+    }
   }).observe({ type: 'longtask', buffered: false });
 }
 
@@ -108,7 +113,7 @@ async function scrollThrough(page) {
     await page.waitForTimeout(16);
   }
   await page.waitForTimeout(200);
-  return page.evaluate(() => ({ longest: window.__probe.longest, posts: document.querySelectorAll('article.post').length }));
+  return page.evaluate(() => ({ longest: window.__probe.longest, long: window.__probe.long, posts: document.querySelectorAll('article.post').length }));
 }
 
 async function heap(page) {
@@ -150,17 +155,28 @@ try {
   }
   console.log(`load average ${loadavg().map((value) => value.toFixed(2)).join(', ')}`);
 
-  union.use(0);
-  const { page, context } = await firstPosts(browser, service, sessions.pixel);
-  const { longest, posts } = await scrollThrough(page);
-  console.log(`scrolling through ${posts} posts: longest task ${ms(longest)}`);
-  const used = await heap(page);
+  const scrollsOf = builds.map(() => []);
+  let used = 0;
+  for (let round = 0; round < 2; round++) {
+    for (const [index, scrolls] of scrollsOf.entries()) {
+      union.use(index);
+      const { page, context } = await firstPosts(browser, service, sessions.pixel);
+      scrolls.push(await scrollThrough(page));
+      if (index === 0) used = await heap(page);
+      await context.close();
+    }
+  }
+  const longestOf = (scrolls) => Math.max(...scrolls.map((scroll) => scroll.longest));
+  for (const [index, scrolls] of scrollsOf.entries()) {
+    const runs = scrolls.map((scroll) => `longest ${ms(scroll.longest)}, ${scroll.long} over 50 ms`).join('; ');
+    console.log(`${builds[index]}: scrolling through ${scrolls[0].posts} posts, two runs: ${runs}`);
+  }
   console.log(`JavaScript heap after scrolling all: ${used.toFixed(1)} MB`);
-  await context.close();
+  console.log(`load average ${loadavg().map((value) => value.toFixed(2)).join(', ')}`);
 
   console.log(
     `summary: ${rate.toFixed(0)} listHotPosts/s; first ${FIRST_POSTS} posts ${firstsOf.map((times) => ms(median(times))).join(' / ')} (goal 300 ms); ` +
-      `longest task scrolling ${ms(longest)} (goal 50 ms); heap ${used.toFixed(1)} MB`,
+      `longest task scrolling ${scrollsOf.map((scrolls) => ms(longestOf(scrolls))).join(' / ')} (goal 50 ms); heap ${used.toFixed(1)} MB`,
   );
 } finally {
   await browser.close();

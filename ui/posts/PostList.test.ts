@@ -37,9 +37,10 @@ describe('PostList', () => {
     flushSync();
     expect(container.querySelectorAll('.thread')).toHaveLength(20);
     await scrollToEnd();
+    await vi.advanceTimersByTimeAsync(100); // the step draws over a few frames
     expect(container.querySelectorAll('.thread')).toHaveLength(40);
-    vi.advanceTimersByTime(100);
     await scrollToEnd();
+    await vi.advanceTimersByTimeAsync(100);
     expect(container.querySelectorAll('.thread')).toHaveLength(45);
     vi.useRealTimers();
   });

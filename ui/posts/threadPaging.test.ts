@@ -38,4 +38,18 @@ describe('ThreadPaging', () => {
     paging.scrolled(...PAST);
     expect(needsPage).toHaveBeenCalledTimes(2);
   });
+
+  it('draws a step a few threads a frame after the first 20, which draw at once', () => {
+    const paging = new ThreadPaging();
+    paging.setTotal(45);
+    expect(paging.drawn).toBe(20);
+    paging.scrolled(...PAST);
+    expect(paging.drawn).toBe(20);
+    const drawn = [];
+    for (let frame = 0; frame < 6; frame++) {
+      vi.advanceTimersToNextFrame();
+      drawn.push(paging.drawn);
+    }
+    expect(drawn).toEqual([24, 28, 32, 36, 40, 40]);
+  });
 });
