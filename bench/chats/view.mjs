@@ -132,16 +132,13 @@ try {
     console.log(`${builds[index]}: navigation to ${PAGE_ROWS} rows in the DOM: median ${ms(rows)}${ratio} (${loadsOf.map((load) => ms(load.rows)).join(', ')})`);
   }
   console.log(`load average ${loadavg().map((value) => value.toFixed(2)).join(', ')}`);
-  const stage = (name) => ms(median(first.map((load) => load[name])));
-  const firstRows = median(first.map((load) => load.rows));
-  console.log(
-    `first page, medians from navigation start: mounted ${stage('mounted')}, page requested ${stage('requested')}, ` +
-      `answered ${stage('answered')}, ${PAGE_ROWS} rows in the DOM ${stage('rows')}, next frame ${stage('painted')}`,
-  );
-  console.log(
-    `navigation to ${PAGE_ROWS} rows in the DOM: median ${ms(firstRows)} (${loads} cold loads, ` +
-      `min ${ms(Math.min(...first.map((load) => load.rows)))}, max ${ms(Math.max(...first.map((load) => load.rows)))})`,
-  );
+  for (const [index, loadsOf] of firstOf.entries()) {
+    const stage = (name) => ms(median(loadsOf.map((load) => load[name])));
+    console.log(
+      `${builds[index]}: first page, medians from navigation start: mounted ${stage('mounted')}, page requested ${stage('requested')}, ` +
+        `answered ${stage('answered')}, ${PAGE_ROWS} rows in the DOM ${stage('rows')}, next frame ${stage('painted')}`,
+    );
+  }
 
   // ---- 2. long tasks while paging back through everything and scrolling it ----
   const page = await openChat();
@@ -285,7 +282,7 @@ try {
 
   const allTasks = long.map((task) => task.duration);
   console.log(
-    `summary: navigation to the first ${PAGE_ROWS} rows median ${ms(firstRows)}; ` +
+    `summary: navigation to the first ${PAGE_ROWS} rows median ${firstOf.map((loadsOf) => ms(median(loadsOf.map((load) => load.rows)))).join(' / ')}; ` +
       `paging to ${loaded} rows and scrolling them: longest task ${allTasks.length ? ms(Math.max(...allTasks)) : 'under 50 ms'}, ` +
       `${allTasks.length} over 50 ms; send to row in the DOM p50 ${ms(percentile(withFirst.dom, 0.5))}, p99 ${ms(percentile(withFirst.dom, 0.99))} ` +
       `(all rows loaded: p99 ${ms(percentile(withAll.dom, 0.99))} in the DOM, ${ms(percentile(withAll.frame, 0.99))} to the frame after)`,
