@@ -10,6 +10,7 @@ import { findHost, markOpaqueWindow } from './core/adapter/kovaHost';
 import { prepareLanguage } from './core/i18n/phrasebookStore.svelte';
 import DesktopRoot from './core/shell/DesktopRoot.svelte';
 import { preloadStartView, sendStartRequests, startPathOf } from './core/shell/startView';
+import { StartRequests } from './core/startRequests';
 import './assets/app.css';
 
 /** Prepares the platform and says how the page runs. */
@@ -17,17 +18,12 @@ async function setUp(): Promise<{ platform: Platform; mode: string }> {
   const host = findHost();
   if (!host) {
     return {
-      platform: withStartRequests(browserPlatform(window.location.origin)),
+      platform: browserPlatform(window.location.origin),
       mode: 'No desktop host, running in the browser; mounting app',
     };
   }
   const platform = await createDesktopPlatform(createHostAdapter(host), hostFetch);
-  return { platform: withStartRequests(platform), mode: 'Desktop adapter ready; mounting app' };
-}
-
-/** The start view's first requests leave once the session is known, before the interface mounts. */
-function withStartRequests(platform: Platform): Platform {
-  return { ...platform, startRequests: sendStartRequests(startPath, platform.connection) };
+  return { platform, mode: 'Desktop adapter ready; mounting app' };
 }
 
 function mountRoot(platform: Platform): void {
@@ -35,16 +31,20 @@ function mountRoot(platform: Platform): void {
 }
 
 markOpaqueWindow();
-// the start view's code loads while the platform is prepared
 const startPath = startPathOf(window.location.pathname);
-preloadStartView(startPath);
 // the chosen language's book arrives while the platform is prepared; without it the page reads English
 const language = prepareLanguage();
 Promise.all([setUp(), language]).then(
   ([{ platform, mode }]) => {
     console.log(mode);
-    mountRoot(platform);
+    const startRequests = new StartRequests(platform.connection.client);
+    mountRoot({ ...platform, startRequests });
     console.log('App mounted successfully');
+    // The start view's code and first requests go out now, before the mounted root checks the
+    // sign-in (it asks through the same StartRequests): any sooner, running the code and reading
+    // the answers would hold the mount up.
+    sendStartRequests(startRequests, startPath, platform.connection);
+    preloadStartView(startPath);
   },
   (error) => {
     console.error('Failed to set up the desktop adapter:', error);

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ServiceConnection } from '../../service/client';
+import { StartRequests } from '../startRequests';
 import { sendStartRequests } from './startView';
 
 /** The routes a start on `path` asks the service for, with or without a session. */
@@ -13,7 +14,7 @@ function routesAskedFor(path: string, session?: string): string[] {
     },
   });
   connection.setSessionOverride(session);
-  sendStartRequests(path, connection);
+  sendStartRequests(new StartRequests(connection.client), path, connection);
   return asked;
 }
 

@@ -1,11 +1,10 @@
-// The view the program starts on gets a head start: its code loads as soon as the page runs and
-// its first requests leave as soon as the session is known, beside the sign-in check instead of
-// after it. The views take the answers through the app's StartRequests.
+// The view the program starts on gets a head start: its code loads and its first requests leave
+// as soon as the interface is mounted, beside the sign-in check instead of after it. The views take the answers through the app's StartRequests.
 import { chatPageRequest } from '../../chats/chatPage';
 import { hotPageRequest } from '../../posts/hotPage';
 import type { ServiceConnection } from '../../service/client';
 import { chatPath, popOutChatOf, viewForPath, type PathView } from '../paths';
-import { StartRequests } from '../startRequests';
+import type { StartRequests } from '../startRequests';
 import { areaViews } from './areaViews';
 import { readCurrentPath } from './currentPath';
 
@@ -46,15 +45,13 @@ export function preloadStartView(path: string): void {
  * Sends the start's first requests: with a session the sign-in check, and for the start path Hot's
  * first page (for anyone) or a chat's newest page and, for a direct chat, the chat list it is found in.
  */
-export function sendStartRequests(path: string, connection: ServiceConnection): StartRequests {
-  const requests = new StartRequests(connection.client);
+export function sendStartRequests(requests: StartRequests, path: string, connection: ServiceConnection): void {
   const signedIn = connection.getSessionId() !== '';
   if (signedIn) requests.send('getCurrentUser');
   const view = viewForPath(path);
   if (view.kind === 'hot') requests.send('listHotPosts', hotPageRequest(1));
   const chat = chatOf(view);
-  if (chat === undefined || !signedIn) return requests;
+  if (chat === undefined || !signedIn) return;
   if (view.kind === 'messages') requests.send('listChats', {});
   requests.send('listChatMessages', chatPageRequest(chat));
-  return requests;
 }
