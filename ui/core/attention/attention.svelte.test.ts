@@ -7,6 +7,7 @@ import type { ChatEvent, Notification, User } from '../../service/records';
 import type { NativeAdapter } from '../adapter/nativeAdapter';
 import type { NotificationStyle } from '../stores/notificationStyleStore.svelte';
 import { Attention, type AttentionDependencies } from './attention.svelte';
+import { TRAY_BADGE_INTERVAL_MS } from './trayBadge';
 
 const me = { id: 1n, username: 'nova' } as User;
 const pixel = { id: 2n, username: 'pixel', profilePicture: 'https://img.test/pixel.png' } as User;
@@ -160,17 +161,20 @@ describe('a new chat message', () => {
     expect(setup.users.has(99n)).toBe(false);
   });
 
-  it('counts every message and sends the count to the tray badge', async () => {
+  it('counts every message and sends the count to the tray badge, a burst held to its latest', async () => {
     const setup = setUp();
     attention = setup.attention;
     setup.users.set(pixel.id, pixel);
     setup.chats().push(newMessage(7n, 100n, pixel.id));
     setup.chats().push(newMessage(8n, 200n, pixel.id));
+    setup.chats().push(newMessage(9n, 300n, pixel.id));
     await settle();
-    expect(attention.unreadCount).toBe(2);
+    expect(attention.unreadCount).toBe(3);
+    expect(setup.adapter.updateTrayBadge.mock.calls).toEqual([[1, 0]]);
+    await new Promise((resolve) => setTimeout(resolve, TRAY_BADGE_INTERVAL_MS));
     expect(setup.adapter.updateTrayBadge.mock.calls).toEqual([
       [1, 0],
-      [2, 0],
+      [3, 0],
     ]);
     expect(attention.toasts[1]).toMatchObject({ id: '8-200', chatId: 8n, content: 'hello' });
   });

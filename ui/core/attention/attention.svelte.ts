@@ -10,6 +10,7 @@ import { notificationStyleStore, type NotificationStyle } from '../stores/notifi
 import { SIGNED_IN_USER_KEY, type EntityCache } from '../stores/storeContext.svelte';
 import { chatPath, isChatOnScreen } from '../paths';
 import { overlayText } from './toastText';
+import { TrayBadge } from './trayBadge';
 
 /** One entry of the in-app toast list. */
 export interface InAppToast {
@@ -89,9 +90,11 @@ export class Attention {
   /** grows with every change of the signed-in user; a look-up that outlives its user is dropped */
   private signInRound = 0;
   private readonly stopFollowingUser: () => void;
+  private readonly trayBadge: TrayBadge;
 
   constructor(private readonly deps: AttentionDependencies) {
     this.notificationStyle = deps.notificationStyle ?? (() => notificationStyleStore.style);
+    this.trayBadge = new TrayBadge((unread) => this.sendTrayBadge(unread));
     this.stopFollowingUser = $effect.root(() => {
       $effect(() => {
         const user = deps.user();
@@ -104,6 +107,7 @@ export class Attention {
 
   destroy(): void {
     this.stopFollowingUser();
+    this.trayBadge.stop();
     this.closeStreams();
     this.deps.focusTarget.removeEventListener('focus', this.handleFocus);
     this.deps.focusTarget.removeEventListener('blur', this.handleBlur);
@@ -132,8 +136,14 @@ export class Attention {
 
   private clearUnread(): void {
     this.unreadCount = 0;
+    this.trayBadge.clear();
+  }
+
+  private sendTrayBadge(unread: number): void {
     const adapter = this.deps.adapter;
-    if (adapter) fireAndForget('Failed to clear tray badge:', () => adapter.updateTrayBadge(0, 0));
+    if (!adapter) return;
+    const failureText = unread === 0 ? 'Failed to clear tray badge:' : 'Failed to update tray badge:';
+    fireAndForget(failureText, () => adapter.updateTrayBadge(unread, 0));
   }
 
   /** A profile refresh of the same user keeps the streams; another user (or none) replaces them. */
@@ -199,9 +209,8 @@ export class Attention {
 
   private announce(message: NewMessage, sender: User): void {
     this.unreadCount += 1;
-    const unread = this.unreadCount;
+    this.trayBadge.show(this.unreadCount);
     const adapter = this.deps.adapter;
-    if (adapter) fireAndForget('Failed to update tray badge:', () => adapter.updateTrayBadge(unread, 0));
     if (this.windowFocused) this.pushToast(message, sender);
     else if (adapter) this.announceInBackground(adapter, message, sender);
   }
