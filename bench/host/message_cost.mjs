@@ -4,15 +4,46 @@
 // network processes over the whole run, minus an idle stretch of the same length measured
 // just before, divided by N. CPU time is a fair measure on a loaded machine; wall time is not.
 //
-// usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/message_cost.mjs [messages]
-import { execFileSync } from 'node:child_process';
+// usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/message_cost.mjs [messages] [variant] [--perf <prefix>]
+//   variant "shown" (default): the main window focused and on screen, in-app toasts
+//   variant "unpainted": the same, but the toasts are never drawn (display: none), which separates
+//     drawing them (the web process paints, the host copies the frames) from the rest of the road
+//   variant "blank": nothing of the page is drawn at all; what is left is the messages' own road
+//   --log: the host logs at debug level, and the run prints what it logged during the burst, tallied
+//   --perf <prefix>: `perf record` of the host and of the web process over the burst, into
+//     <prefix>.host.data and <prefix>.web.data (perf report --sort dso,sym -i …)
+import { execFileSync, spawn } from 'node:child_process';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { sleep, waitFor } from '../../tests/e2e/lib/wait.mjs';
 import { HostSession, sendUntil, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
 import { cpuSeconds, loadAverage, processName, processTree } from '../lib/processes.mjs';
 
-const messages = Number(process.argv[2] ?? 500);
+const [messagesArgument, variant = 'shown'] = process.argv.slice(2).filter((argument, i, all) => !argument.startsWith('--') && all[i - 1] !== '--perf');
+const tallyLog = process.argv.includes('--log');
+const messages = Number(messagesArgument ?? 500);
+const perfPrefix = process.argv.includes('--perf') ? process.argv[process.argv.indexOf('--perf') + 1] : undefined;
 const GAP_MS = 10;
+const hiding = (selector) => `() => new Promise((done) => {
+  const style = document.createElement('style');
+  style.textContent = '${selector} { display: none !important; }';
+  document.head.append(style);
+  done(true);
+})`;
+const VARIANTS = {
+  shown: '() => Promise.resolve(true)',
+  unpainted: hiding('.toast-container'),
+  blank: hiding('body'),
+};
+if (!VARIANTS[variant]) throw new Error(`unknown variant ${variant}; known: ${Object.keys(VARIANTS).join(', ')}`);
+
+// perf record of one process until the returned function is called
+function recordProfile(pid, file) {
+  const perf = spawn('perf', ['record', '-q', '-F', '499', '-g', '-p', String(pid), '-o', file], { stdio: 'ignore' });
+  return () => new Promise((done) => {
+    perf.once('exit', done);
+    perf.kill('SIGINT');
+  });
+}
 
 // The program the WebDriver session started, and its processes by kind.
 function programProcesses(session) {
@@ -24,6 +55,16 @@ function programProcesses(session) {
     else if (name.startsWith('WebKitNetworkPr')) kinds.network.push(pid);
   }
   return kinds;
+}
+
+// The host's log lines by kind (time stamps and numbers left out), most frequent first.
+function printTally(log) {
+  const tally = new Map();
+  for (const line of log.split('\n').filter(Boolean)) {
+    const kind = line.replace(/^\[[^\]]*\]\s*/, '').replace(/\d+/g, '#').slice(0, 120);
+    tally.set(kind, (tally.get(kind) ?? 0) + 1);
+  }
+  for (const [kind, count] of [...tally].sort((a, b) => b[1] - a[1]).slice(0, 15)) console.log(`${String(count).padStart(6)}  ${kind}`);
 }
 
 const cpuOf = (kinds) => Object.fromEntries(Object.entries(kinds).map(([kind, pids]) => [kind, pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0)]));
@@ -41,7 +82,7 @@ const COUNT_TOASTS = `() => new Promise((done) => {
 })`;
 
 const service = await startService();
-const environment = serviceEnvironment(service);
+const environment = serviceEnvironment(service, tallyLog ? { KOVA_LOG: 'debug' } : {});
 const session = await HostSession.start(environment);
 try {
   const pixel = await service.signIn('pixel@demo.test');
@@ -51,6 +92,7 @@ try {
   await session.execute('location.reload()');
   await waitFor(() => session.execute(`return Boolean(document.querySelector('nav[aria-label="Main"] button[aria-label="Profile"]'))`).catch(() => false), 'nova signed in', 60000);
   await session.evaluate(COUNT_TOASTS);
+  await session.evaluate(VARIANTS[variant]);
   // the live streams open a moment after the first drawing: a toast shows they are open
   await sendUntil(
     (attempt) => service.call(pixel, 'sendChatMessage', { chat, content: `hello ${attempt}` }),
@@ -67,6 +109,8 @@ try {
   const idle = minus(cpuOf(kinds), startedIdle);
   const idleMs = performance.now() - idleStart;
 
+  const profiles = perfPrefix ? [recordProfile(kinds.host[0], `${perfPrefix}.host.data`), recordProfile(kinds.web[0], `${perfPrefix}.web.data`)] : [];
+  const logBefore = session.output.length;
   const startedRun = cpuOf(kinds);
   const runStart = performance.now();
   for (let n = 1; n <= messages; n++) {
@@ -77,10 +121,12 @@ try {
   await sleep(1000);  // the last toast's follow-up work (tray, timers)
   const run = minus(cpuOf(kinds), startedRun);
   const ranMs = performance.now() - runStart;
+  await Promise.all(profiles.map((stop) => stop()));
 
+  if (tallyLog) printTally(session.output.slice(logBefore));
   const scale = ranMs / idleMs;
   const perMessageMs = (kind) => ((run[kind] - idle[kind] * scale) / messages) * 1000;
-  console.log(`messages: ${messages}, one every ~${GAP_MS} ms; run ${(ranMs / 1000).toFixed(1)} s; load average ${loadAverage()}`);
+  console.log(`variant ${variant}; messages: ${messages}, one every ~${GAP_MS} ms; run ${(ranMs / 1000).toFixed(1)} s; load average ${loadAverage()}`);
   for (const kind of Object.keys(run)) {
     console.log(`${kind}: run ${run[kind].toFixed(2)} s CPU, idle ${(idle[kind] * scale).toFixed(2)} s over the same time`);
   }

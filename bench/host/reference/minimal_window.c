@@ -1,7 +1,9 @@
 /* The engine's floor: one WebKitGTK window on a trivial page, with the web-view settings the
  * desktop program uses (its own website-data folders, the document-viewer cache model, hardware
  * acceleration off, 1280x800, undecorated). It prints "App mounted successfully" when the page
- * has loaded, as the program's page does when it has mounted. */
+ * has loaded, as the program's page does when it has mounted. An address given as its one argument
+ * is loaded instead of the trivial page, and its title changes are printed (bench/host/message_floor.mjs
+ * gives it a page of its own). */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <glib-unix.h>
@@ -17,6 +19,14 @@ static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer
   (void)data;
   if (event != WEBKIT_LOAD_FINISHED) return;
   printf("App mounted successfully\n");
+  fflush(stdout);
+}
+
+/* A page of its own tells the run its phases through its title. */
+static void on_title_changed(WebKitWebView *view, GParamSpec *spec, gpointer data) {
+  (void)spec;
+  (void)data;
+  printf("title: %s\n", webkit_web_view_get_title(view));
   fflush(stdout);
 }
 
@@ -51,7 +61,9 @@ int main(int argc, char **argv) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_unix_signal_add(SIGTERM, on_quit_signal, NULL);
 
-  webkit_web_view_load_html(view, kPage, "kova-minimal://localhost/");
+  if (argc > 1) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), NULL);
+  if (argc > 1) webkit_web_view_load_uri(view, argv[1]);
+  else webkit_web_view_load_html(view, kPage, "kova-minimal://localhost/");
   gtk_widget_show_all(window);
   gtk_main();
   g_object_unref(context);
