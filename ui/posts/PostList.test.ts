@@ -37,10 +37,10 @@ describe('PostList', () => {
     flushSync();
     expect(container.querySelectorAll('.thread')).toHaveLength(20);
     await scrollToEnd();
-    await vi.advanceTimersByTimeAsync(100); // the step draws over a few frames
+    await vi.advanceTimersByTimeAsync(200); // read in the next frame, the step drawn over a few more
     expect(container.querySelectorAll('.thread')).toHaveLength(40);
     await scrollToEnd();
-    await vi.advanceTimersByTimeAsync(100);
+    await vi.advanceTimersByTimeAsync(200);
     expect(container.querySelectorAll('.thread')).toHaveLength(45);
     vi.useRealTimers();
   });
