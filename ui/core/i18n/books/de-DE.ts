@@ -663,4 +663,8 @@ export const deDE: Book = {
   trayShow: 'KOVA anzeigen',
   trayQuit: 'KOVA beenden',
   trayUnreadTooltip: 'KOVA – Nachrichten: {messages}, Benachrichtigungen: {notifications}',
+  hotPostsLoadFailed: 'Angesagte Beiträge können gerade nicht geladen werden',
+  postLoadFailed: 'Beitrag konnte nicht geladen werden',
+  chatLoadFailed: 'Chat konnte nicht geladen werden',
+  orbixPlaceCell: '{character} auf Feld {cell} setzen',
 };

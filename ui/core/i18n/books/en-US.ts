@@ -661,4 +661,8 @@ export const enUS = {
   trayShow: 'Show KOVA',
   trayQuit: 'Quit KOVA',
   trayUnreadTooltip: 'KOVA - {messages} messages, {notifications} notifications',
+  hotPostsLoadFailed: 'Unable to load hot posts right now',
+  postLoadFailed: 'Unable to load post',
+  chatLoadFailed: 'Failed to load chat',
+  orbixPlaceCell: 'Place {character} in position {cell}',
 };

@@ -662,4 +662,8 @@ export const esES: Book = {
   trayShow: 'Mostrar KOVA',
   trayQuit: 'Salir de KOVA',
   trayUnreadTooltip: 'KOVA - Mensajes: {messages}, notificaciones: {notifications}',
+  hotPostsLoadFailed: 'No se pueden cargar las publicaciones populares ahora',
+  postLoadFailed: 'No se pudo cargar la publicación',
+  chatLoadFailed: 'No se pudo cargar el chat',
+  orbixPlaceCell: 'Colocar {character} en la posición {cell}',
 };

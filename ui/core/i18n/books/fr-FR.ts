@@ -663,4 +663,8 @@ export const frFR: Book = {
   trayShow: 'Afficher KOVA',
   trayQuit: 'Quitter KOVA',
   trayUnreadTooltip: 'KOVA - Messages : {messages}, notifications : {notifications}',
+  hotPostsLoadFailed: 'Impossible de charger les publications tendance pour le moment',
+  postLoadFailed: 'Impossible de charger la publication',
+  chatLoadFailed: 'Impossible de charger la discussion',
+  orbixPlaceCell: 'Placer {character} en position {cell}',
 };

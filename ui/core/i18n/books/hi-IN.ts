@@ -663,4 +663,8 @@ export const hiIN: Book = {
   trayShow: 'KOVA दिखाएँ',
   trayQuit: 'KOVA बंद करें',
   trayUnreadTooltip: 'KOVA - संदेश: {messages}, सूचनाएँ: {notifications}',
+  hotPostsLoadFailed: 'अभी लोकप्रिय पोस्ट लोड नहीं हो सकीं',
+  postLoadFailed: 'पोस्ट लोड नहीं हो सकी',
+  chatLoadFailed: 'चैट लोड नहीं हो सकी',
+  orbixPlaceCell: '{character} को स्थान {cell} पर रखें',
 };

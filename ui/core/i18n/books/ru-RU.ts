@@ -663,4 +663,8 @@ export const ruRU: Book = {
   trayShow: 'Показать KOVA',
   trayQuit: 'Выйти из KOVA',
   trayUnreadTooltip: 'KOVA - Сообщений: {messages}, уведомлений: {notifications}',
+  hotPostsLoadFailed: 'Сейчас не удаётся загрузить популярные публикации',
+  postLoadFailed: 'Не удалось загрузить публикацию',
+  chatLoadFailed: 'Не удалось загрузить чат',
+  orbixPlaceCell: 'Поставить {character} в клетку {cell}',
 };

@@ -662,4 +662,8 @@ export const zhCN: Book = {
   trayShow: '显示 KOVA',
   trayQuit: '退出 KOVA',
   trayUnreadTooltip: 'KOVA - {messages} 条消息，{notifications} 条通知',
+  hotPostsLoadFailed: '暂时无法加载热门帖子',
+  postLoadFailed: '无法加载帖子',
+  chatLoadFailed: '无法加载聊天',
+  orbixPlaceCell: '将 {character} 放在位置 {cell}',
 };
