@@ -1,17 +1,18 @@
 // A chosen file is looked at before anything is sent: its first bytes must be what its type
-// claims, and its size must fit. A refusal carries the sentence the tile shows.
+// claims, and its size must fit. A refusal carries the phrasebook key of the sentence the tile shows.
+import type { PhraseKey } from '../core/i18n/phrasebook';
 import { IMAGE_SIZE_LIMIT, IMAGE_TYPES, VIDEO_SIZE_LIMIT, isVideoType } from './limits';
 
 export type CheckedFile = { ok: true; kind: 'image' | 'video' } | { ok: false; message: string };
 
 export const REFUSALS = {
-  empty: 'This file is empty.',
-  type: 'Only pictures (PNG, JPEG, GIF, WebP) and videos (MP4, MOV) can be attached.',
-  notImage: 'This file is not a PNG, JPEG, GIF or WebP picture.',
-  notVideo: 'This file is not an MP4 or MOV video.',
-  videoSize: 'Videos can be at most 1 GB.',
-  animatedSize: 'Animated GIFs can be at most 10 MB.',
-} as const;
+  empty: 'mediaFileEmpty',
+  type: 'mediaFileType',
+  notImage: 'mediaNotImage',
+  notVideo: 'mediaNotVideo',
+  videoSize: 'mediaVideoSize',
+  animatedSize: 'mediaAnimatedSize',
+} as const satisfies Record<string, PhraseKey>;
 
 const HEAD_BYTES = 16;
 const VIDEO_ATOMS = ['ftyp', 'moov', 'mdat', 'wide', 'free', 'skip'];

@@ -1,6 +1,7 @@
 // The tile's services in the running program: the file checks, the canvas, the image delivery
 // service (through the desktop host's HTTP bridge when there is one: the page itself may not
 // reach it), the chunked video client and the service's routes.
+import type { PhraseKey } from '../core/i18n/phrasebook';
 import { hostFetch } from '../core/adapter/hostFetch';
 import { findHost } from '../core/adapter/kovaHost';
 import type { ServiceClient } from '../service/client';
@@ -17,11 +18,12 @@ type Fetcher = (input: string, init: RequestInit) => Promise<Response>;
 const CHUNK_ATTEMPTS = 5;
 const CHUNK_RETRY_DELAY_S = 1;
 
-const STATUS_MESSAGES: Record<number, string> = {
-  400: 'The image service did not accept this file.',
-  410: 'This upload slot has expired. Close the post and start again.',
-  413: 'The file is too large for the image service.',
-  415: 'The image service did not accept this file.',
+// phrasebook keys of what the tile shows for the image service's refusals
+const STATUS_MESSAGES: Record<number, PhraseKey> = {
+  400: 'mediaServiceRefused',
+  410: 'mediaSlotExpired',
+  413: 'mediaTooLarge',
+  415: 'mediaServiceRefused',
 };
 
 /** The page's fetch in a browser; the host's bridge in the desktop program. */

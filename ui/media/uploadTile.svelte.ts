@@ -4,6 +4,7 @@
 // again after a pause that doubles, a bounded number of times; a failure that remains, a failed
 // picture upload, failed processing or a report that never comes end in the failed state with a
 // retry. At most one awaitFile stream is open per tile: a new attempt closes the previous one.
+import type { PhraseKey } from '../core/i18n/phrasebook';
 import type { StreamHandle } from '../service/stream';
 import type { File as ServiceFile } from '../service/records';
 import type { CheckedFile } from './fileCheck';
@@ -50,13 +51,14 @@ export interface TileCallbacks {
 export const VIDEO_RESTARTS = 3;
 export const RESTART_DELAY_MS = 2000;
 export const READY_TIMEOUT_MS = 120_000;
+/** Phrasebook keys of the tile's own sentences; a message that is no key is the service's own. */
 export const TILE_MESSAGES = {
-  shrink: 'This picture could not be made smaller than 10 MB.',
-  upload: 'The upload failed. Check the connection and try again.',
-  video: 'The video upload failed after several tries.',
-  processing: 'The file could not be processed.',
-  timeout: 'The file was not ready in time.',
-} as const;
+  shrink: 'mediaShrinkFailed',
+  upload: 'mediaUploadFailed',
+  video: 'mediaVideoFailed',
+  processing: 'mediaProcessingFailed',
+  timeout: 'mediaNotReady',
+} as const satisfies Record<string, PhraseKey>;
 
 /** The stream's failure item ({status: 409, error}) as its readable reason, or undefined for a file. */
 function processingFailure(item: unknown): string | undefined {
