@@ -140,6 +140,11 @@ describe('posts in Chromium', { skip: skipReason }, () => {
     await dialog.getByTitle('GIF').click();
     const picker = dialog.getByRole('dialog', { name: 'GIF picker' });
     await picker.getByTitle('Bouncing Ball').waitFor();
+    const bottomShows = await picker.evaluate((box) => {
+      const edge = box.getBoundingClientRect();
+      return box.contains(document.elementFromPoint(edge.left + edge.width / 2, edge.bottom - 8));
+    });
+    assert.ok(bottomShows, "the picker's lower edge shows: the dialog's scrolling body does not clip it");
     assert.equal(await picker.getByTitle('Sponsored: Spin Deals').count(), 0, 'sponsored entries are dropped');
     await picker.getByPlaceholder('Search KLIPY').fill('heart');
     await waitFor(async () => (await picker.locator('button.gif').count()) === 1, 'one search result');
