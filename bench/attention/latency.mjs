@@ -4,9 +4,9 @@
 //
 // usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/attention/latency.mjs [messages]
 import { startService } from '../../tests/e2e/lib/service.mjs';
-import { sleep, waitFor } from '../../tests/e2e/lib/wait.mjs';
+import { sleep } from '../../tests/e2e/lib/wait.mjs';
 import { buildUi, launchChromium, openApp } from '../../tests/e2e/ui/harness.mjs';
-import { HostSession, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
+import { HostSession, reloadUntilSignedIn, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
 
 const messages = Number(process.argv[2] ?? 100);
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
@@ -65,8 +65,7 @@ async function hostRoad(service, pixel, chat) {
   try {
     const nova = await service.signIn('nova@demo.test');
     await session.evaluate(`() => window.__KOVA__.invoke('set_session', { sessionId: '${nova}' })`);
-    await session.execute('location.reload()');
-    await waitFor(() => session.execute(`return Boolean(document.querySelector('nav[aria-label="Main"] button[aria-label="Profile"]'))`), 'nova signed in', 30000);
+    await reloadUntilSignedIn(session);
     await sleep(2000);  // the live streams open after the first drawing
     return await timeRoad(service, pixel, chat, (n) => session.waitForOutput(`tray tooltip: KOVA - ${n} messages`));
   } finally {

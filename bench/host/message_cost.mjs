@@ -15,7 +15,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { sleep, waitFor } from '../../tests/e2e/lib/wait.mjs';
-import { HostSession, sendUntil, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
+import { HostSession, reloadUntilSignedIn, sendUntil, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
 import { cpuSeconds, loadAverage, processName, processTree } from '../lib/processes.mjs';
 
 const [messagesArgument, variant = 'shown'] = process.argv.slice(2).filter((argument, i, all) => !argument.startsWith('--') && all[i - 1] !== '--perf');
@@ -67,20 +67,6 @@ function printTally(log) {
   for (const [kind, count] of [...tally].sort((a, b) => b[1] - a[1]).slice(0, 15)) console.log(`${String(count).padStart(6)}  ${kind}`);
 }
 
-// Reloads the page until it shows nova signed in: on a busy machine one run in three stayed on
-// the sign-in page for a minute after its reload (cause not yet found).
-async function signedIn(session) {
-  const profileButton = () => session.execute(`return Boolean(document.querySelector('nav[aria-label="Main"] button[aria-label="Profile"]'))`).catch(() => false);
-  for (let attempt = 1; ; attempt++) {
-    await session.execute('location.reload()').catch(() => {});
-    try {
-      return await waitFor(profileButton, 'nova signed in', 20000);
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
-}
-
 const cpuOf = (kinds) => Object.fromEntries(Object.entries(kinds).map(([kind, pids]) => [kind, pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0)]));
 const minus = (a, b) => Object.fromEntries(Object.keys(a).map((kind) => [kind, a[kind] - b[kind]]));
 
@@ -103,7 +89,7 @@ try {
   const nova = await service.call(pixel, 'getUserByName', 'nova');
   const chat = (await service.call(pixel, 'createChat', { user: nova.id })).id;
   await session.evaluate(`() => window.__KOVA__.invoke('set_session', { sessionId: '${await service.signIn('nova@demo.test')}' })`);
-  await signedIn(session);
+  await reloadUntilSignedIn(session);
   await session.evaluate(COUNT_TOASTS);
   await session.evaluate(VARIANTS[variant]);
   // the live streams open a moment after the first drawing: a toast shows they are open

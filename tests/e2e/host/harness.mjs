@@ -100,11 +100,17 @@ export class HostSession {
     driver.stdout.on('data', (d) => (driver.output += d));
     driver.stderr.on('data', (d) => (driver.output += d));
     const base = `http://127.0.0.1:${port}`;
-    await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
-    const created = await post(`${base}/session`, {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: [] } } },
-    });
-    return new HostSession(driver, base, created.sessionId);
+    try {
+      await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
+      const created = await post(`${base}/session`, {
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: [] } } },
+      });
+      return new HostSession(driver, base, created.sessionId);
+    } catch (error) {
+      // a session that never started leaves no driver (nor program) behind
+      await endDriver(driver);
+      throw new Error(`${error.message}\n${driver.output}`, { cause: error });
+    }
   }
 
   constructor(driver, base, id) {
@@ -179,15 +185,21 @@ export class HostSession {
   // Ends the session and waits until the program it started is gone, so the next test starts clean.
   // Only the driver's own children are ended: another copy of the program elsewhere is left alone.
   async close() {
-    const programs = await run('pgrep', ['-P', String(this.driver.pid)]).then(
-      ({ stdout }) => stdout.split('\n').filter(Boolean).map(Number),
-      () => [],
-    );
-    await fetch(this.url, { method: 'DELETE' }).catch(() => {});
-    this.driver.kill('SIGTERM');
-    for (const pid of programs) signal(pid, 'SIGTERM');
-    await waitFor(() => programs.every((pid) => !signal(pid, 0)), 'the program to end');
+    await endDriver(this.driver, this.url);
   }
+}
+
+// Ends the session (when there is one), the driver and the programs it started, and waits until
+// they are gone.
+async function endDriver(driver, session) {
+  const programs = await run('pgrep', ['-P', String(driver.pid)]).then(
+    ({ stdout }) => stdout.split('\n').filter(Boolean).map(Number),
+    () => [],
+  );
+  if (session) await fetch(session, { method: 'DELETE' }).catch(() => {});
+  driver.kill('SIGTERM');
+  for (const pid of programs) signal(pid, 'SIGTERM');
+  await waitFor(() => programs.every((pid) => !signal(pid, 0)), 'the program to end');
 }
 
 /** Sends `name` to `pid`; false when there is no such process any more. */
@@ -263,4 +275,18 @@ async function answer(response) {
   const { value } = await response.json();
   if (!response.ok) throw new Error(`WebDriver: ${value?.error}: ${value?.message}`);
   return value;
+}
+
+// Reloads the main page until it shows the signed-in navigation, up to three times: on a busy
+// machine a reload after `set_session` now and then stays on the sign-in page (cause not yet found).
+export async function reloadUntilSignedIn(session) {
+  const profileButton = () => probe(session, `return Boolean(document.querySelector('nav[aria-label="Main"] button[aria-label="Profile"]'))`);
+  for (let attempt = 1; ; attempt++) {
+    await session.execute('location.reload()').catch(() => {});
+    try {
+      return await waitFor(profileButton, 'signed in', 20000);
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
 }
