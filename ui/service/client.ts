@@ -4,7 +4,7 @@
 import { log } from './log';
 import { decode, encode } from './msgpack';
 import { routeTable, type RouteDefinition, type RouteName, type RouteTable } from './routes';
-import { isEmptySchema, singleFieldName, type ObjectSchema, type TypeOf } from './schema';
+import { isAnyValue, isEmptySchema, singleFieldName, type ObjectSchema, type TypeOf } from './schema';
 import { Stream, type StreamHandle } from './stream';
 import { StreamRegistry, type StreamSubscriber } from './streamRegistry';
 
@@ -164,6 +164,16 @@ function requestKey(request: unknown): string {
  * The service as one signed-in page sees it: the typed client (one operation per route, named as
  * the route), the shared live streams and the session identifier the requests carry.
  */
+/** A route the service answered with an error status (a request that got no answer fails otherwise). */
+export class RouteError extends Error {
+  constructor(
+    message: string,
+    readonly status: number,
+  ) {
+    super(message);
+  }
+}
+
 export class ServiceConnection {
   readonly apiBase: string;
   readonly streamBase: string;
@@ -259,10 +269,13 @@ export class ServiceConnection {
         this.setSessionCookie('sessionId', '', 0);
         this.environment.reload?.();
       }
-      throw new Error(response.statusText || 'No status text in error');
+      throw new RouteError(response.statusText || 'No status text in error', response.status);
     }
     if (isEmptySchema(definition.response)) return undefined;
     if (definition.response?.type === 'string') return await response.text();
-    return decode(new Uint8Array(await response.arrayBuffer()));
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    // an answer the interface does not read may be empty (a view counted): nothing to decode
+    if (bytes.length === 0 && isAnyValue(definition.response)) return undefined;
+    return decode(bytes);
   }
 }

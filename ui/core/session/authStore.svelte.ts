@@ -1,5 +1,5 @@
 // Who is signed in: loaded once at start for the stored session, emptied by sign-out.
-import type { ServiceConnection } from '../../service/client';
+import { RouteError, type ServiceConnection } from '../../service/client';
 import type { User } from '../../service/records';
 import type { StartRequests } from '../startRequests';
 import { presence } from './session';
@@ -34,6 +34,9 @@ export class AuthStore {
     } catch (error) {
       console.error('Failed to initialize auth:', error);
       this.error = messageOf(error);
+      // only a session the service answered for is forgotten: a request that got no answer (the
+      // network, the service not up yet) keeps it for the next try
+      if (!(error instanceof RouteError)) return;
       await this.deps.clearSession().catch((failure) => console.error('Failed to clear session:', failure));
     } finally {
       this.loading = false;

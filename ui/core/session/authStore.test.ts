@@ -72,10 +72,15 @@ describe('authStore.initialize', () => {
     expect(console.error).toHaveBeenCalledWith('Failed to initialize auth:', expect.any(Error));
   });
 
-  it('reports "Authentication failed" for a failure without a message', async () => {
-    const { store } = storeWith(async () => Promise.reject(new Error('')), 'refused');
-    await store.initialize();
-    expect(store.error).toBe('Authentication failed');
+  it('keeps the session when the request got no answer, reporting "Authentication failed" without a message', async () => {
+    for (const failure of [new TypeError('Load failed'), new Error('')]) {
+      clearedByHost = 0;
+      const { store, connection } = storeWith(async () => Promise.reject(failure), 'kept');
+      await store.initialize();
+      expect(store).toMatchObject({ loading: false, user: undefined, error: failure.message || 'Authentication failed' });
+      expect(connection.getSessionId()).toBe('kept');
+      expect(clearedByHost).toBe(0);
+    }
   });
 });
 
