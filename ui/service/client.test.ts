@@ -427,6 +427,19 @@ describe('ordinary routes', () => {
     expect(hasLine('Deleting expired token due to 498')).toBe(true);
   });
 
+  it('answers undefined for a route that answered with an empty body, and fails on a broken one', async () => {
+    handler = (_req, res) => {
+      res.writeHead(200);
+      res.end();
+    };
+    await expect(serviceClient.trackPostView({ post: 7n })).resolves.toBeUndefined();
+    handler = (_req, res) => {
+      res.writeHead(200);
+      res.end(Buffer.from([0x92, 0x01]));
+    };
+    await expect(serviceClient.trackPostView({ post: 7n })).rejects.toThrow(/MessagePack/);
+  });
+
   it('rejects with "No status text in error" when the status has no text', async () => {
     handler = (_req, res) => {
       res.writeHead(500, '');

@@ -91,6 +91,11 @@ export const freeRecord = (keywords: Keywords = {}): Schema<Record<string, unkno
 /** Any value at all (`oneOf: [true]`). */
 export const anyValue = (keywords: Keywords = {}): Schema<unknown> => ({ oneOf: [true], ...keywords });
 
+/** Whether the schema takes any value (`anyValue`): a response the interface does not read. */
+export function isAnyValue(schema: Schema<any> | undefined): boolean {
+  return schema?.oneOf?.length === 1 && schema.oneOf[0] === true;
+}
+
 /** A record declaration typed by hand, for recursive records such as the reply tree. */
 export function typed<T>(schema: Schema<any>): Schema<T> {
   return schema as Schema<T>;
