@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace kova::shell {
 namespace {
 
@@ -25,6 +27,10 @@ void replace_all(std::string& text, std::string_view marker, std::string_view va
   }
 }
 
+bool allows_inline(const CspDirective& directive) {
+  return std::find(directive.sources.begin(), directive.sources.end(), "'unsafe-inline'") != directive.sources.end();
+}
+
 }  // namespace
 
 PageNonces fresh_nonces() { return {random_nonce(), random_nonce()}; }
@@ -45,7 +51,9 @@ std::string render_policy(const std::vector<CspDirective>& directives, const Pag
     if (directive.name == "script-src") {
       policy += " 'nonce-" + nonces.script + "'";
       for (const auto& hash : script_hash_sources) policy += " " + hash;
-    } else if (directive.name == "style-src") {
+    } else if (directive.name == "style-src" && !allows_inline(directive)) {
+      // a nonce would switch 'unsafe-inline' off, and with it the style elements that libraries
+      // (the video player's controls, the editor) put into the page and their shadow roots
       policy += " 'nonce-" + nonces.style + "'";
     }
   }

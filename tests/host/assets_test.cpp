@@ -92,12 +92,19 @@ TEST(ContentTypes, FollowTheExtension) {
 TEST(ContentSecurityPolicy, AddsNoncesAndHashesToTheirDirectives) {
   const std::vector<CspDirective> directives{{"default-src", {"'self'"}},
                                              {"script-src", {"'self'", "'unsafe-eval'"}},
-                                             {"style-src", {"'self'", "'unsafe-inline'"}}};
+                                             {"style-src", {"'self'"}}};
   const PageNonces nonces{"S1", "T1"};
   const std::string policy = render_policy(directives, nonces, {"'sha256-AAA='", "'sha256-BBB='"});
   EXPECT_EQ(policy,
             "default-src 'self'; script-src 'self' 'unsafe-eval' 'nonce-S1' 'sha256-AAA=' 'sha256-BBB='; "
-            "style-src 'self' 'unsafe-inline' 'nonce-T1'");
+            "style-src 'self' 'nonce-T1'");
+}
+
+// A nonce beside 'unsafe-inline' would refuse every style element without it, such as those the
+// video player's controls put into their shadow roots.
+TEST(ContentSecurityPolicy, LeavesInlineStylesAllowedWhereThePolicyAllowsThem) {
+  const std::string policy = render_policy({{"style-src", {"'self'", "'unsafe-inline'"}}}, PageNonces{"S1", "T1"}, {});
+  EXPECT_EQ(policy, "style-src 'self' 'unsafe-inline'");
 }
 
 TEST(ContentSecurityPolicy, EveryPageGetsFreshNonces) {
