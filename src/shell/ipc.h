@@ -23,7 +23,6 @@ struct Call {
   std::string window;   // label of the calling window
   std::string command;  // e.g. "plugin:window|hide"
   nlohmann::json args;  // always an object
-  std::string body;     // bytes the page sent beside the JSON (an HTTP request body); often empty
 };
 
 using CommandHandler = std::function<Result<nlohmann::json>(const Args&)>;
@@ -41,8 +40,7 @@ class IpcRouter {
   // Registers "plugin:<plugin>|<op>", governed by the permission "<plugin>:<op>".
   void add_operation(std::string_view plugin, std::string_view op, OperationHandler handler);
 
-  // `body` carries the binary part of the message, which never travels as JSON.
-  void dispatch(std::string_view window, std::string_view message, Reply reply, std::string body = {}) const;
+  void dispatch(std::string_view window, std::string_view message, Reply reply) const;
 
  private:
   void run_operation(Call call, Reply reply) const;

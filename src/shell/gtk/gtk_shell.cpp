@@ -15,7 +15,6 @@
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/notifications.h"
 #include "shell/gtk/page_scripts.h"
-#include "shell/gtk/script_body.h"
 #include "shell/gtk/shortcuts.h"
 #include "shell/gtk/tray.h"
 #include "shell/log.h"
@@ -76,12 +75,11 @@ struct Callbacks {
                                  gpointer data) {
     auto* w = static_cast<NativeWindow*>(data);
     if (w->script_context == nullptr) w->script_context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    std::string body = take_script_body(value);  // the bytes stay bytes; the rest is JSON
     char* json = jsc_value_to_json(value, 0);
     const std::string message = json != nullptr ? json : "";
     g_free(json);
     webkit_script_message_reply_ref(reply);
-    w->shell->on_script_message(w->label, message, std::move(body), reply);
+    w->shell->on_script_message(w->label, message, reply);
     return TRUE;
   }
 
@@ -488,7 +486,7 @@ void GtkShell::send_channel(std::string_view label, std::uint64_t channel, std::
   });
 }
 
-void GtkShell::on_script_message(const std::string& label, const std::string& message, std::string body,
+void GtkShell::on_script_message(const std::string& label, const std::string& message,
                                  void* reply_handle) {
   auto* reply = static_cast<WebKitScriptMessageReply*>(reply_handle);
   router_.dispatch(label, message, [this, label, reply](Result<nlohmann::json> result) {
@@ -508,7 +506,7 @@ void GtkShell::on_script_message(const std::string& label, const std::string& me
       }
       webkit_script_message_reply_unref(reply);
     });
-  }, std::move(body));
+  });
 }
 
 Status GtkShell::create_tray(TrayConfig config) {

@@ -79,8 +79,7 @@ class GtkShell final : public Shell {
   Status with_window(std::string_view label, const std::function<Status(NativeWindow&)>& action);
   void on_close_request(const std::string& label);
   void trust_local_service();
-  // `body`: the bytes the page sent beside its JSON message (see script_body.h).
-  void on_script_message(const std::string& label, const std::string& message, std::string body, void* reply);
+  void on_script_message(const std::string& label, const std::string& message, void* reply);
 
   const Manifest& manifest_;
   const IpcRouter& router_;

@@ -11,20 +11,7 @@ constexpr std::string_view kCore = R"JS((() => {
   if (window.__KOVA__) return;
   const label = __LABEL__;
   const post = (message) => window.webkit.messageHandlers.kova.postMessage(message);
-  // bytes (an ArrayBuffer) travel beside the JSON arguments as base64 text: script messages
-  // carry plain values only, and one string is far cheaper than an array of numbers
-  const encodeBase64 = (buffer) => {
-    const bytes = new Uint8Array(buffer);
-    if (bytes.toBase64) return bytes.toBase64();
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  };
-  const invoke = (cmd, args = {}, body) => {
-    const message = { cmd, args: JSON.parse(JSON.stringify(args ?? {})) };
-    if (body !== undefined) message.body = encodeBase64(body);
-    return post(message);
-  };
+  const invoke = (cmd, args = {}) => post({ cmd, args: JSON.parse(JSON.stringify(args ?? {})) });
 
   const listeners = new Map();
   const listen = async (event, handler) => {

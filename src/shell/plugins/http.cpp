@@ -94,7 +94,7 @@ Status attach_body(Request& request) {
   return {};
 }
 
-Result<nlohmann::json> start_request(HttpClient& client, const Args& args, const std::string& beside) {
+Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
   auto config = args.value("clientConfig");
   if (!config) return fail(config.error());
   const Args fields(**config, "plugin:http|fetch");
@@ -121,7 +121,6 @@ Result<nlohmann::json> start_request(HttpClient& client, const Args& args, const
   if (const auto* data = fields.find("data"); data != nullptr && !data->is_null()) {
     return fail("request bodies are posted to their body address, not sent as \"data\"");
   }
-  if (!beside.empty()) return fail("request bodies are posted to their body address, not sent beside the message");
   if (const Status opened = open_body(*request, args); !opened) return fail(opened.error());
   if (const auto* max = fields.find("maxRedirections"); max != nullptr && max->is_number() && max->get<double>() == 0) {
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
@@ -223,7 +222,7 @@ PluginInit http_plugin() {
     }
     auto& router = ctx.router;
     router.add_operation("http", "fetch", [client](const Call& call, Reply reply) {
-      reply(start_request(*client, Args(call.args, call.command), call.body));
+      reply(start_request(*client, Args(call.args, call.command)));
     });
     router.add_operation("http", "fetch_send", [client](const Call& call, Reply reply) {
       const Args args(call.args, call.command);

@@ -5,7 +5,6 @@ import { hostFetch } from './hostFetch';
 interface Call {
   command: string;
   args: Record<string, any>;
-  body?: ArrayBuffer;
 }
 
 /** A host whose HTTP plug-in answers with a given head and body messages. */
@@ -14,8 +13,8 @@ function fakeHost(options: { status?: number; headers?: [string, string][]; mess
   let channel: { onmessage: (message: Uint8Array) => void } | undefined;
   const host: KovaHost = {
     label: 'main',
-    async invoke<T>(command: string, args: Record<string, unknown> = {}, body?: ArrayBuffer): Promise<T> {
-      calls.push({ command, args, body });
+    async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+      calls.push({ command, args });
       switch (command) {
         case 'plugin:http|fetch':
           return 7 as T;
@@ -89,13 +88,12 @@ describe('hostFetch request record', () => {
   it.each([
     ['a text body', 'hé', [104, 195, 169]],
     ['a byte body', new Uint8Array([0, 255, 7]), [0, 255, 7]],
-  ])('posts %s to the one-time address the request names, never in a message', async (_, body, bytes) => {
+  ])('posts %s to the one-time address the request names', async (_, body, bytes) => {
     await hostFetch('https://service.example/route', { method: 'POST', body });
     const { id, size } = fetchCall().args.body;
     expect(id).toMatch(/^[0-9a-f]{64}$/);
     expect(size).toBe(bytes.length);
     expect(posts).toEqual([{ url: `/.request-body/${id}`, method: 'POST', bytes }]);
-    expect(fake.calls.every((call) => call.body === undefined)).toBe(true);
     expect(clientConfig()).not.toHaveProperty('data');
     // the body is at the host before the request is sent
     expect(fake.commands()).toEqual(['plugin:http|fetch', 'plugin:http|fetch_send', 'plugin:http|fetch_read_body']);
@@ -119,7 +117,7 @@ describe('hostFetch request record', () => {
     await expect(hostFetch('https://service.example/', { method: 'POST', body: 'x' })).rejects.toThrow(
       'The desktop host refused the request body: no request awaits this body (unknown or already used)',
     );
-    expect(fake.calls.at(-1)).toEqual({ command: 'plugin:http|fetch_cancel', args: { rid: 7 }, body: undefined });
+    expect(fake.calls.at(-1)).toEqual({ command: 'plugin:http|fetch_cancel', args: { rid: 7 } });
     expect(fake.commands()).not.toContain('plugin:http|fetch_send');
   });
 

@@ -28,8 +28,7 @@ export interface KovaHost {
   /** false when the screen draws no transparency: the window's clear parts would show black */
   readonly composited?: boolean;
   readonly settings?: HostSettings;
-  /** `body`: bytes that travel beside the JSON arguments, as they are (an HTTP request body) */
-  invoke<T = unknown>(command: string, args?: Record<string, unknown>, body?: ArrayBuffer): Promise<T>;
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
   listen<T>(event: string, handler: (event: HostEvent<T>) => void): Promise<() => void>;
   Channel: new (onmessage: (message: Uint8Array) => void) => HostChannel;
 }
