@@ -2,7 +2,7 @@
 // the chat header, the call view's local preview while it connects, the running call others see and
 // join live, and a clean end when there is no conferencing server to join.
 import assert from 'node:assert/strict';
-import { createServer } from 'node:net';
+import { silentServer } from '../lib/silentServer.mjs';
 import { after, before, describe, it } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startService } from '../lib/service.mjs';
@@ -22,26 +22,6 @@ const CHROMIUM_ARGS = [
   '--use-fake-ui-for-media-stream',
   '--autoplay-policy=no-user-gesture-required',
 ];
-
-/** A conferencing address that accepts connections and never answers: joining stays "Connecting...". */
-function silentServer() {
-  const sockets = new Set();
-  const server = createServer((socket) => {
-    sockets.add(socket);
-    socket.on('close', () => sockets.delete(socket));
-  });
-  return new Promise((done) =>
-    server.listen(0, '127.0.0.1', () =>
-      done({
-        port: server.address().port,
-        close: () => {
-          for (const socket of sockets) socket.destroy();
-          return new Promise((closed) => server.close(closed));
-        },
-      }),
-    ),
-  );
-}
 
 describe('calls in Chromium', { skip: skipReason }, () => {
   let service;

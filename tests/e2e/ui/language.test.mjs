@@ -3,7 +3,7 @@
 // English book where the German book says something else.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { silentServer } from '../lib/silentServer.mjs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openApp, repoRoot, sharedServiceAndBrowser, skipReason } from './harness.mjs';
@@ -53,27 +53,10 @@ function shownTexts(content) {
   return texts;
 }
 
-/** A conferencing address that accepts connections and never answers: a call stays "Connecting...". */
-function silentConferencing() {
-  const sockets = new Set();
-  const server = createServer((socket) => sockets.add(socket));
-  return new Promise((done) =>
-    server.listen(0, '127.0.0.1', () =>
-      done({
-        port: server.address().port,
-        close: () => {
-          for (const socket of sockets) socket.destroy();
-          return new Promise((closed) => server.close(closed));
-        },
-      }),
-    ),
-  );
-}
-
 describe('the interface in German', { skip: skipReason }, () => {
   let conferencing;
   before(async () => {
-    conferencing = await silentConferencing();
+    conferencing = await silentServer();
     process.env.KOVA_LIVEKIT_URL = `ws://127.0.0.1:${conferencing.port}`;
     process.env.KOVA_LIVEKIT_API_KEY = 'e2e-key';
     process.env.KOVA_LIVEKIT_API_SECRET = 'e2e-secret-that-is-long-enough-for-hs256';
