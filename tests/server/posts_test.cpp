@@ -25,6 +25,18 @@ class Posts : public ServiceFixture {
 
   Reply draft(const std::string& session, codec::Record request) { return post("draftPost", request, session); }
 
+  // A group "owls" owned by nova, with nova and `members` in it; gives its id.
+  int64_t owls_group(std::initializer_list<int64_t> members = {}) {
+    store::GroupRow group;
+    group.id = ctx->new_id();
+    group.slug = group.name = "owls";
+    group.creator = group.owner = nova;
+    store::insert_group(*db, group);
+    store::insert_group_membership(*db, {group.id, nova, {}, clock, clock});
+    for (const int64_t member : members) store::insert_group_membership(*db, {group.id, member, {}, clock, clock});
+    return group.id;
+  }
+
   // Drafts and publishes a text post; gives its id.
   int64_t publish(const std::string& session, const std::string& body, std::optional<int64_t> reply_to = std::nullopt) {
     codec::Record request;
@@ -195,23 +207,18 @@ TEST_F(Posts, DeletingTakesRepliesAndReactionsAlong) {
 }
 
 TEST_F(Posts, GroupPostsNeedMembersAndModeratorsMayDelete) {
-  store::GroupRow group;
-  group.id = ctx->new_id();
-  group.slug = group.name = "owls";
-  group.creator = group.owner = nova;
-  store::insert_group(*db, group);
-  store::insert_group_membership(*db, {group.id, nova, {}, clock, clock});
+  const int64_t group = owls_group();
   const auto in_group = [&](const std::string& session) {
-    return draft(session, codec::Record().add("body", "<p>hoot</p>").add("group", codec::Value::id(group.id)));
+    return draft(session, codec::Record().add("body", "<p>hoot</p>").add("group", codec::Value::id(group)));
   };
   EXPECT_EQ(in_group(pixel_session).status, 403);
-  store::insert_group_membership(*db, {group.id, pixel, {}, clock, clock});
+  store::insert_group_membership(*db, {group, pixel, {}, clock, clock});
   const auto drafted = in_group(pixel_session);
   ASSERT_EQ(drafted.status, 200);
   const auto p = id(*drafted.body, "id");
   ASSERT_EQ(post("finalizePost", codec::Record().add("id", codec::Value::id(p)), pixel_session).status, 200);
 
-  const auto feed = post("listFeedPosts", codec::Record().add("groups", codec::List{codec::Value::id(group.id)}).add("count", 50.0));
+  const auto feed = post("listFeedPosts", codec::Record().add("groups", codec::List{codec::Value::id(group)}).add("count", 50.0));
   EXPECT_EQ(field(*feed.body, "posts").get<codec::List>()->size(), 1u);
   EXPECT_EQ(post("deletePost", codec::Value::id(p), nova_session).status, 200) << "the group's owner moderates it";
 }
@@ -352,14 +359,8 @@ TEST_F(PostStreams, NewPostsReachTheFeedsThatListThem) {
   EXPECT_EQ(heard(nova_feed).size(), 1u) << "authors see their own posts arrive";
   EXPECT_TRUE(heard(rune_feed).empty());
 
-  store::GroupRow group;
-  group.id = ctx->new_id();
-  group.slug = group.name = "owls";
-  group.creator = group.owner = nova;
-  store::insert_group(*db, group);
-  store::insert_group_membership(*db, {group.id, nova, {}, clock, clock});
-  store::insert_group_membership(*db, {group.id, rune, {}, clock, clock});
-  const auto drafted = draft(nova_session, codec::Record().add("body", "<p>owls only</p>").add("group", codec::Value::id(group.id)));
+  const int64_t group = owls_group({rune});
+  const auto drafted = draft(nova_session, codec::Record().add("body", "<p>owls only</p>").add("group", codec::Value::id(group)));
   const auto in_group = id(*post("finalizePost", codec::Record().add("id", codec::Value::id(id(*drafted.body, "id"))), nova_session).body, "id");
   ASSERT_EQ(heard(rune_feed).size(), 1u) << "members hear their group's posts";
   EXPECT_EQ(std::get<0>(heard(rune_feed)[0]), in_group);
