@@ -326,7 +326,7 @@ TEST_F(ProgramTest, StreamsMustIdentifyThemselvesSoonAndKeepToTheFrameLimit) {
   TlsClient client(data / "ca.pem", program.port());
 
   auto oversized = client.open_stream("/listen-for-notifications", "kova-app://localhost");
-  oversized->send(std::string(100 * 1024, '\x90'));
+  oversized->send_head(100 * 1024);
   EXPECT_EQ(oversized->read(), "");
   EXPECT_EQ(oversized->close_code(), 1009);
 

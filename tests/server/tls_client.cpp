@@ -32,6 +32,14 @@ class SecureStream final : public StreamClient {
     socket_->write(asio::buffer(bytes));
   }
 
+  void send_head(uint64_t payload_size) override {
+    // FIN and binary; masked (a client's frames always are) with a 64-bit length; a zero mask.
+    std::string head = {'\x82', '\xff'};
+    for (int shift = 56; shift >= 0; shift -= 8) head.push_back(static_cast<char>((payload_size >> shift) & 0xff));
+    head.append(4, '\0');
+    asio::write(socket_->next_layer(), asio::buffer(head));
+  }
+
   std::string read() override {
     beast::flat_buffer buffer;
     beast::error_code ec;

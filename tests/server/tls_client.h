@@ -20,6 +20,9 @@ class StreamClient {
  public:
   virtual ~StreamClient() = default;
   virtual void send(const std::string& bytes) = 0;
+  // Sends only the head of a binary frame that announces a payload of this size, so a refusal
+  // on the head reaches the test instead of racing the rest of the payload.
+  virtual void send_head(uint64_t payload_size) = 0;
   // The next binary frame; empty once the service closed the stream.
   virtual std::string read() = 0;
   virtual uint16_t close_code() const = 0;
