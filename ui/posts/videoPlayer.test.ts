@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/svelte';
+import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import type { File } from '../service/records';
 import VideoPlayer from './VideoPlayer.svelte';
@@ -23,12 +23,16 @@ describe('video player', () => {
     expect(working).toHaveBeenCalledTimes(1);
   });
 
-  it('shows a stand-in, then the player with the source and the viewer', async () => {
-    const { container } = render(VideoPlayer, { file: video, viewerId: 42n });
-    expect(screen.getByText('Video')).toBeTruthy();
+  it('holds a poster until played, then a player that starts at once', async () => {
+    const { container } = render(VideoPlayer, { file: { ...video, thumbnail: 'https://media.test/abc123.jpg' }, viewerId: 42n });
+    const poster = screen.getByRole('button', { name: 'Play video: Ice caves run' });
+    expect(poster.querySelector('img')?.getAttribute('src')).toBe('https://media.test/abc123.jpg');
+    expect(container.querySelector('mux-player')).toBeNull();
+    await fireEvent.click(poster);
     await vi.waitFor(() => expect(container.querySelector('mux-player')).not.toBeNull());
     const player = container.querySelector('mux-player')!;
     expect(player.getAttribute('src')).toMatch(/\/video\/abc123\.m3u8$/);
+    expect(player.getAttribute('autoplay')).toBe('any');
     expect(player.getAttribute('metadata-video-title')).toBe('Ice caves run');
     expect(player.getAttribute('metadata-viewer-user-id')).toBe('42');
     expect(player.hasAttribute('playback-id')).toBe(false);

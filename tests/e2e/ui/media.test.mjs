@@ -93,14 +93,15 @@ describe('media in Chromium', { skip: skipReason }, () => {
     assert.ok(files[0].size <= LIMIT, `the photo was sent shrunk (${files[0].size} bytes)`);
     assert.ok(files[2].duration > 1, 'the video was processed');
 
-    // the player plays the local service's playlist (muted: a page may start muted playback itself)
+    // the post holds the video's thumbnail until played; a click starts the player on the local
+    // service's playlist
+    const poster = post.getByRole('button', { name: /^Play video/ });
+    assert.match(await poster.locator('img').getAttribute('src'), /^https:/, 'the thumbnail stands in');
+    assert.equal(await post.locator('mux-player').count(), 0, 'no player before a click');
+    await poster.click();
     const player = post.locator('mux-player');
     await player.waitFor({ timeout: 20000 });
     assert.ok((await player.getAttribute('src')).startsWith(`${shared.service.mediaOrigin}/video/`), 'the playlist of the video service');
-    await player.evaluate((element) => {
-      element.muted = true;
-      return element.play();
-    });
     await waitFor(() => player.evaluate((element) => element.currentTime > 0), 'the video to play', 30000);
     await page.context().close();
   });

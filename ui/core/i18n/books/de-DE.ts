@@ -594,6 +594,7 @@ export const deDE: Book = {
   tryAgain: 'Erneut versuchen',
   fileMissing: 'Datei fehlt',
   videoLabel: 'Video',
+  playVideo: 'Video abspielen',
   postNotFound: 'Beitrag nicht gefunden',
   postToAriaLabel: 'Veröffentlichen in',
   myProfile: 'Mein Profil',

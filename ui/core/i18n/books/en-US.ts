@@ -592,6 +592,7 @@ export const enUS = {
   tryAgain: 'Try Again',
   fileMissing: 'File missing',
   videoLabel: 'Video',
+  playVideo: 'Play video',
   postNotFound: 'Post not found',
   postToAriaLabel: 'Post to',
   myProfile: 'My Profile',

@@ -593,6 +593,7 @@ export const esES: Book = {
   tryAgain: 'Reintentar',
   fileMissing: 'Falta el archivo',
   videoLabel: 'Vídeo',
+  playVideo: 'Reproducir vídeo',
   postNotFound: 'Publicación no encontrada',
   postToAriaLabel: 'Publicar en',
   myProfile: 'Mi perfil',

@@ -594,6 +594,7 @@ export const frFR: Book = {
   tryAgain: 'Réessayer',
   fileMissing: 'Fichier manquant',
   videoLabel: 'Vidéo',
+  playVideo: 'Lire la vidéo',
   postNotFound: 'Publication introuvable',
   postToAriaLabel: 'Publier dans',
   myProfile: 'Mon profil',

@@ -594,6 +594,7 @@ export const hiIN: Book = {
   tryAgain: 'फिर से कोशिश करें',
   fileMissing: 'फ़ाइल नहीं मिली',
   videoLabel: 'वीडियो',
+  playVideo: 'वीडियो चलाएँ',
   postNotFound: 'पोस्ट नहीं मिली',
   postToAriaLabel: 'यहाँ पोस्ट करें',
   myProfile: 'मेरी प्रोफ़ाइल',

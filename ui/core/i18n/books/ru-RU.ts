@@ -594,6 +594,7 @@ export const ruRU: Book = {
   tryAgain: 'Попробовать снова',
   fileMissing: 'Файл отсутствует',
   videoLabel: 'Видео',
+  playVideo: 'Воспроизвести видео',
   postNotFound: 'Пост не найден',
   postToAriaLabel: 'Опубликовать в',
   myProfile: 'Мой профиль',

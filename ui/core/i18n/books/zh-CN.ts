@@ -593,6 +593,7 @@ export const zhCN: Book = {
   tryAgain: '重试',
   fileMissing: '文件缺失',
   videoLabel: '视频',
+  playVideo: '播放视频',
   postNotFound: '未找到帖子',
   postToAriaLabel: '发布到',
   myProfile: '我的主页',
