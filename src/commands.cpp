@@ -14,6 +14,7 @@
 #include "shell/log.h"
 #include "toast_overlay.h"
 #include "tray.h"
+#include "window_labels.h"
 
 namespace kova {
 namespace {
@@ -93,6 +94,16 @@ Result<json> set_tray_labels(HostServices& host, Shell& shell, const Args& args)
   auto labels = read_tray_labels(args);
   if (!labels) return fail(labels.error());
   host.tray.set_labels(shell, std::move(*labels));
+  return json(nullptr);
+}
+
+// The page hands over the words of the permission question and the right-click menu, at start
+// and on every language change; every window, open or to come, uses them.
+Result<json> set_window_labels(Shell& shell, const Args& args) {
+  auto labels = read_window_labels(args);
+  if (!labels) return fail(labels.error());
+  shell.set_window_texts(std::move(labels->texts));
+  log::info("The windows' own texts follow the page's language: " + labels->language);
   return json(nullptr);
 }
 
@@ -261,6 +272,7 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
       {"update_tray_badge",
        [&host](Shell& shell, const Args& args) { return update_tray_badge(host, shell, args); }},
       {"set_tray_labels", [&host](Shell& shell, const Args& args) { return set_tray_labels(host, shell, args); }},
+      {"set_window_labels", [](Shell& shell, const Args& args) { return set_window_labels(shell, args); }},
       {"show_themed_toast",
        [&host](Shell& shell, const Args& args) -> Result<json> {
          auto toast = read_toast(args);

@@ -3,8 +3,10 @@
 // set ("command:<name>"). Besides the eight of the interface, open_chat lets a
 // click on an overlay toast bring the main window forward on an application
 // path the page built (its chat), open_chat_window pops a chat out into a
-// small window of its own, quit_app ends the program by the quit path, and
-// set_tray_labels gives the tray its texts in the language the page shows.
+// small window of its own, quit_app ends the program by the quit path,
+// set_tray_labels gives the tray its texts in the language the page shows, and
+// set_window_labels does the same for the permission question and the
+// right-click menu of every window.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,8 +1,7 @@
 #include "tray.h"
 
-#include <algorithm>
-
 #include "manifest/manifest.h"
+#include "page_texts.h"
 #include "shell/args.h"
 #include "shell/log.h"
 #include "tray_badge.h"
@@ -10,7 +9,6 @@
 namespace kova {
 namespace {
 
-constexpr std::size_t kMaxLabelBytes = 100;
 constexpr std::string_view kMessages = "{messages}";
 constexpr std::string_view kNotifications = "{notifications}";
 
@@ -20,23 +18,6 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return count;
 }
 
-// Texts arrive as valid UTF-8 (the page's JSON); bytes below 0x20 and DEL would break a menu line.
-std::optional<std::string> label_problem(std::string_view text) {
-  if (text.empty() || text.size() > kMaxLabelBytes) return "expected a text of 1 to 100 bytes";
-  const bool control = std::any_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-  });
-  if (control) return "expected no control characters";
-  return std::nullopt;
-}
-
-Result<std::string> read_label(const shell::Args& args, std::string_view key) {
-  auto text = args.string(key);
-  if (!text) return fail(text.error());
-  if (auto problem = label_problem(*text)) return args.invalid(key, *problem);
-  return *text;
-}
-
 void replace_once(std::string& text, std::string_view placeholder, std::uint32_t count) {
   text.replace(text.find(placeholder), placeholder.size(), std::to_string(count));
 }
@@ -44,11 +25,11 @@ void replace_once(std::string& text, std::string_view placeholder, std::uint32_t
 }  // namespace
 
 Result<TrayLabels> read_tray_labels(const shell::Args& args) {
-  auto show = read_label(args, "show");
+  auto show = read_page_text(args, "show", kMaxLabelBytes);
   if (!show) return fail(show.error());
-  auto quit = read_label(args, "quit");
+  auto quit = read_page_text(args, "quit", kMaxLabelBytes);
   if (!quit) return fail(quit.error());
-  auto unread = read_label(args, "unreadTooltip");
+  auto unread = read_page_text(args, "unreadTooltip", kMaxLabelBytes);
   if (!unread) return fail(unread.error());
   if (occurrences(*unread, kMessages) != 1 || occurrences(*unread, kNotifications) != 1) {
     return args.invalid("unreadTooltip", "expected \"{messages}\" and \"{notifications}\" once each");

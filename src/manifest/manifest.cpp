@@ -104,7 +104,7 @@ const PermissionGrants& permission_grants() {
        {"window:*", "event:*", "http:*", "fs:*", "store:*", "notification:*", "opener:*", "dialog:*", "deep-link:*",
         "window-state:*", "command:get_session", "command:set_session", "command:clear_session",
         "command:minimize_to_tray", "command:show_notification", "command:update_tray_badge",
-        "command:set_tray_labels",
+        "command:set_tray_labels", "command:set_window_labels",
         "command:show_themed_toast", "command:hide_toast_overlay", "command:open_chat", "command:open_chat_window",
         "command:quit_app"}},
       {kOverlayWindow, {"event:listen", "event:unlisten", "command:hide_toast_overlay", "command:open_chat"}},

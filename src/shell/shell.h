@@ -12,6 +12,7 @@
 
 #include "shell/plugins/window_state.h"
 #include "shell/result.h"
+#include "shell/window_texts.h"
 
 namespace kova::shell {
 
@@ -117,6 +118,10 @@ class Shell {
   // Whether a tray host shows the icon now: a StatusNotifierItem watcher owns
   // its bus name, or an XEmbed tray has embedded the status icon.
   virtual bool is_tray_shown(std::string_view id) = 0;
+
+  // The words of the program's own parts of its windows (the question before a
+  // call uses a device, the right-click menu), for every window, open or to come.
+  virtual void set_window_texts(WindowTexts texts) = 0;
 
   // Global shortcuts ("Ctrl+Shift+L").
   virtual Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) = 0;

@@ -32,6 +32,7 @@ class FakeShell : public shell::Shell {
   std::optional<shell::TrayConfig> tray;
   bool tray_host = true;  // whether a tray host shows the icon
   int tray_images_set = 0;
+  shell::WindowTexts window_texts;
   std::map<std::string, std::function<void(shell::ShortcutState)>, std::less<>> shortcuts;
   std::vector<std::string> held_shortcuts;  // registration fails for these
   std::optional<int> exit_code;
@@ -111,6 +112,8 @@ class FakeShell : public shell::Shell {
     return {};
   }
   bool is_tray_shown(std::string_view id) override { return has_tray(id) && tray_host; }
+
+  void set_window_texts(shell::WindowTexts texts) override { window_texts = std::move(texts); }
   Status register_shortcut(std::string_view accel, std::function<void(shell::ShortcutState)> handler) override {
     for (const auto& held : held_shortcuts) {
       if (held == accel) return fail(std::string(accel) + " is held by another program");

@@ -10,6 +10,7 @@
 
 #include "shell/csp.h"
 #include "shell/gtk/asset_scheme.h"
+#include "shell/gtk/context_menu.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/media_permissions.h"
 #include "shell/gtk/native_window.h"
@@ -219,7 +220,8 @@ Status GtkShell::create_window(const WindowConfig& config) {
     webkit_settings_set_enable_developer_extras(settings, log::enabled(log::Level::debug, "kova_desktop_lib::webview"));
     webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                                  log::enabled(log::Level::debug, "kova_desktop_lib::console"));
-    if (shows_calls(config.label)) enable_media(w->view);
+    if (shows_calls(config.label)) enable_media(w->view, &window_texts_);
+    trim_context_menu(w->view, &window_texts_);
     g_signal_connect(w->view, "script-dialog", G_CALLBACK(Callbacks::script_dialog), nullptr);
     g_signal_connect(w->view, "close", G_CALLBACK(Callbacks::view_close), w.get());
 
@@ -531,6 +533,10 @@ Status GtkShell::set_tray_menu_text(std::string_view id, std::string_view item_i
 
 bool GtkShell::is_tray_shown(std::string_view id) {
   return run_on_main([&] { return tray_->shown(id); });
+}
+
+void GtkShell::set_window_texts(WindowTexts texts) {
+  run_on_main([&] { window_texts_ = std::move(texts); });
 }
 
 Status GtkShell::register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) {

@@ -54,6 +54,8 @@ class GtkShell final : public Shell {
   Status set_tray_menu_text(std::string_view id, std::string_view item_id, std::string_view text) override;
   bool is_tray_shown(std::string_view id) override;
 
+  void set_window_texts(WindowTexts texts) override;
+
   Status register_shortcut(std::string_view accelerator, std::function<void(ShortcutState)> handler) override;
   Status unregister_shortcut(std::string_view accelerator) override;
 
@@ -89,6 +91,7 @@ class GtkShell final : public Shell {
   bool automation_ = false;
   WebKitWebContext* context_ = nullptr;
   std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;  // main thread only
+  WindowTexts window_texts_;  // main thread only; the views read it for as long as they live
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Shortcuts> shortcuts_;
   NotificationService notification_service_;

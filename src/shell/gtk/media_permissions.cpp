@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/log.h"
+#include "shell/window_texts.h"
 
 namespace kova::shell::gtk {
 namespace {
@@ -35,6 +36,7 @@ std::vector<Device> devices_of(WebKitUserMediaPermissionRequest *request) {
   return devices;
 }
 
+// The devices' names for the log, which stays English.
 std::string what(const std::vector<Device> &devices) {
   static const std::map<Device, std::string> names{
       {Device::microphone, "microphone"},
@@ -91,36 +93,47 @@ void on_dialog_response(GtkDialog *dialog, int response, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
+// Whole sentences per set of devices: a language joins names in its own way.
+const MediaQuestion &question_for(const std::vector<Device> &devices,
+                                  const MediaPermissionTexts &texts) {
+  if (devices.size() > 1)
+    return texts.microphone_and_camera;
+  if (devices.front() == Device::screen)
+    return texts.screen;
+  return devices.front() == Device::camera ? texts.camera : texts.microphone;
+}
+
 void ask(WebKitWebView *view, WebKitPermissionRequest *request,
-         std::vector<Device> devices) {
+         std::vector<Device> devices, const MediaPermissionTexts &texts) {
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   GtkWindow *parent =
       gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  const std::string subject = what(devices);
+  const MediaQuestion &question = question_for(devices, texts);
   GtkWidget *dialog = gtk_message_dialog_new(
       parent,
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
                                   GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow KOVA to use your %s?",
-      subject.c_str());
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(dialog),
-      "A call wants your %s. Your answer holds until KOVA is closed.",
-      subject.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), "KOVA: camera and microphone");
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Deny", GTK_RESPONSE_REJECT,
-                         "_Allow", GTK_RESPONSE_ACCEPT, nullptr);
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.question.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                           question.detail.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), texts.title.c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog),
+                         with_access_key(texts.deny).c_str(),
+                         GTK_RESPONSE_REJECT,
+                         with_access_key(texts.allow).c_str(),
+                         GTK_RESPONSE_ACCEPT, nullptr);
   // closing the dialog without choosing denies
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
   auto *pending = new PendingRequest{
       WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), std::move(devices)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_dialog_response), pending);
-  log::info("Asking the user for the " + subject);
+  log::info("Asking the user for the " + what(pending->devices));
   gtk_widget_show_all(dialog);
 }
 
 gboolean on_permission_request(WebKitWebView *view,
-                               WebKitPermissionRequest *request, gpointer) {
+                               WebKitPermissionRequest *request,
+                               gpointer texts) {
   // the list of devices names them only after the user allowed a camera or
   // microphone this run
   if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
@@ -140,7 +153,8 @@ gboolean on_permission_request(WebKitWebView *view,
     answer(request, *known);
     return TRUE;
   }
-  ask(view, request, std::move(devices));
+  ask(view, request, std::move(devices),
+      static_cast<const WindowTexts *>(texts)->media);
   return TRUE;
 }
 
@@ -150,7 +164,7 @@ bool shows_calls(std::string_view window_label) {
   return window_label == "main" || window_label.starts_with("chat-");
 }
 
-void enable_media(WebKitWebView *view) {
+void enable_media(WebKitWebView *view, const WindowTexts *texts) {
   WebKitSettings *settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_webrtc(settings, TRUE);
@@ -158,7 +172,8 @@ void enable_media(WebKitWebView *view) {
   if (mock != nullptr && std::string_view(mock) == "1")
     webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   g_signal_connect(view, "permission-request",
-                   G_CALLBACK(on_permission_request), nullptr);
+                   G_CALLBACK(on_permission_request),
+                   const_cast<WindowTexts *>(texts));
 }
 
 } // namespace kova::shell::gtk

@@ -7,6 +7,10 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 
+namespace kova::shell {
+struct WindowTexts;
+}
+
 namespace kova::shell::gtk {
 
 // The main window and the pop-out chat windows hold the chat view and its
@@ -14,8 +18,9 @@ namespace kova::shell::gtk {
 bool shows_calls(std::string_view window_label);
 
 // Turns media streams and WebRTC on for `view` and answers its permission
-// requests. With KOVA_MOCK_MEDIA=1 the view gets WebKit's stand-in camera and
+// requests, asking in the words of `texts` (which outlives the view and is read
+// each time a question is put). With KOVA_MOCK_MEDIA=1 the view gets WebKit's stand-in camera and
 // microphone (for tests on machines without devices).
-void enable_media(WebKitWebView *view);
+void enable_media(WebKitWebView *view, const WindowTexts *texts);
 
 } // namespace kova::shell::gtk

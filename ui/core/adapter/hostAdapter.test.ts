@@ -106,9 +106,9 @@ describe('the host adapter against the declared host contract', () => {
 
     const commands = calls.filter(([name]) => !name.startsWith('plugin:'));
     expect(commands.flatMap(([name, args]) => callProblems(name, args))).toEqual([]);
-    // open_chat is the overlay page's own; the phrasebooks hand the tray its texts (ui/core/i18n/hostLabels.ts)
+    // open_chat is the overlay page's own; the phrasebooks hand the tray and the windows their texts (ui/core/i18n/hostLabels.ts)
     const sent = new Set(commands.map(([name]) => name));
-    expect(hostContract.commands.map(({ name }) => name).filter((name) => !sent.has(name))).toEqual(['set_tray_labels', 'open_chat']);
+    expect(hostContract.commands.map(({ name }) => name).filter((name) => !sent.has(name))).toEqual(['set_tray_labels', 'set_window_labels', 'open_chat']);
   });
 
   it("uses only operations the main window's permission set allows", async () => {
