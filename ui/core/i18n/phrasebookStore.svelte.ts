@@ -1,10 +1,10 @@
 // The phrasebook every view reads: the book of the chosen language with markup turned into HTML.
 // Until a chosen book's chunk has arrived the views read English.
 import { defaultPhrasebook, loadPhrasebook } from './books';
-import { handTrayLabels } from './hostLabels';
+import { handTrayLabels, handWindowLabels } from './hostLabels';
 import { languageStore } from './languageStore.svelte';
 import { markupToHtml } from './markup';
-import type { PhraseKey, Phrasebook } from './phrasebook';
+import { DEFAULT_CODE, type PhraseKey, type Phrasebook } from './phrasebook';
 
 export type RenderedPhrasebook = Record<PhraseKey, string>;
 
@@ -22,8 +22,10 @@ export function renderPhrasebook(book: Phrasebook): RenderedPhrasebook {
 
 class PhrasebookStore {
   current = $state(renderPhrasebook(defaultPhrasebook));
+  /** the language code of the book shown */
+  language = $state(DEFAULT_CODE);
   /** the code whose book is shown, or is on its way */
-  private shownCode = 'en-US';
+  private shownCode = DEFAULT_CODE;
 
   /** Shows the book of the current language; a later choice wins over a book still loading. */
   async follow(): Promise<void> {
@@ -32,7 +34,9 @@ class PhrasebookStore {
     this.shownCode = code;
     try {
       const book = await loadPhrasebook(code);
-      if (this.shownCode === code) this.current = renderPhrasebook(book);
+      if (this.shownCode !== code) return;
+      this.current = renderPhrasebook(book);
+      this.language = code;
     } catch (error) {
       console.error('Failed to load the phrasebook:', error);
       if (this.shownCode === code) this.shownCode = '';
@@ -47,8 +51,9 @@ $effect.root(() => {
     void languageStore.code;
     void phrasebookStore.follow();
   });
-  // the desktop program's tray follows the book shown, from the start
+  // the desktop program's tray and its windows' own parts follow the book shown, from the start
   $effect(() => handTrayLabels(phrasebookStore.current));
+  $effect(() => handWindowLabels(phrasebookStore.language, phrasebookStore.current));
 });
 
 /** Start-up: the remembered or system language, its book ready before the first view draws. */
