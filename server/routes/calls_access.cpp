@@ -8,17 +8,22 @@
 namespace kova::routes {
 namespace {
 
-// A direct chat's call is titled by the people in it, a channel's by its name.
+// A channel's call is titled by its name, a direct chat's by the names of the others in it (names
+// need no translation; the caller's own when no one else is left), so no title is in a language.
 CallRoom chat_room(Context& ctx, int64_t chat_id, int64_t user) {
   const auto chat = readable_chat(ctx, chat_id, user);
   std::string title = chat.name.value_or("");
+  std::string own_name;
   if (title.empty()) {
     for (const auto& member : store::find_users(ctx.db, store::chat_member_ids(ctx.db, chat.id))) {
-      if (member.id == user) continue;
-      title += (title.empty() ? "Call with " : ", ") + member.username;
+      if (member.id == user) {
+        own_name = member.username;
+        continue;
+      }
+      title += (title.empty() ? "" : ", ") + member.username;
     }
   }
-  return {"chat-" + std::to_string(chat.id), title.empty() ? "Call" : title};
+  return {"chat-" + std::to_string(chat.id), title.empty() ? own_name : title};
 }
 
 CallRoom group_room(Context& ctx, int64_t group_id, int64_t user) {

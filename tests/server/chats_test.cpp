@@ -291,7 +291,7 @@ TEST_F(Chats, CallTokenNeedsMembership) {
   const auto token = post("getCallToken", codec::Record().add("callType", "chat").add("referenceId", codec::Value::id(chat)), pixel_session);
   ASSERT_EQ(token.status, 200);
   EXPECT_EQ(text(*token.body, "roomName"), "chat-" + std::to_string(chat));
-  EXPECT_EQ(text(*token.body, "displayName"), "Call with nova");
+  EXPECT_EQ(text(*token.body, "displayName"), "nova");
   const auto jwt = text(*token.body, "token");
   EXPECT_EQ(std::count(jwt.begin(), jwt.end(), '.'), 2);
   EXPECT_EQ(post("getCallToken", codec::Record().add("callType", "chat").add("referenceId", codec::Value::id(chat)), rune_session).status, 403);

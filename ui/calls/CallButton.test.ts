@@ -4,7 +4,7 @@ import { renderWithApp, testApp } from '../core/testContext';
 import { decode, encode } from '../service/msgpack';
 import CallButton from './CallButton.svelte';
 
-const GRANT = { token: 'jwt', url: 'wss://calls.test', roomName: 'chat-5', displayName: 'Call with pixel' };
+const GRANT = { token: 'jwt', url: 'wss://calls.test', roomName: 'chat-5', displayName: 'pixel' };
 
 const CALL = { id: 77n, roomName: 'chat-5', callType: 'chat', referenceId: 5n, startedAt: new Date(0) };
 
@@ -54,7 +54,7 @@ describe('CallButton', () => {
     await fireEvent.click(button);
     expect(button).toHaveProperty('disabled', true);
     release();
-    await vi.waitFor(() => expect(onCallStart).toHaveBeenCalledWith('jwt', 'wss://calls.test', 'chat-5', 'Call with pixel', 77n));
+    await vi.waitFor(() => expect(onCallStart).toHaveBeenCalledWith('jwt', 'wss://calls.test', 'chat-5', 'pixel', 77n));
     expect(requests).toEqual([
       ['/start-call', { callType: 'chat', referenceId: 5n }],
       ['/get-call-token', { callType: 'chat', referenceId: 5n }],

@@ -33,6 +33,15 @@ describe('countdown text', () => {
   });
 
   it.each([
+    // the engine's data names the units ("2 W 3 T" or "2 Wo. 3 T."): not the English letters
+    ['de-DE', 2 * 7 * DAY + 3 * DAY, /^2 W\S* 3 T\S*$/],
+    ['de-DE', 3 * DAY + 7 * HOUR, /^3 T\S* 7 ?(h|Std\.)$/],
+    ['de-DE', 7 * HOUR + 5 * 60_000 + 9000, /^07:05:09$/],
+  ])('in %s, %i ms left reads in its own units', (locale, left, text) => {
+    expect(countdownText(left, 'Abgelaufen', locale)).toMatch(text);
+  });
+
+  it.each([
     [0.9, '#22c55e'],
     [0.5, '#eab308'],
     [0.3, '#eab308'],

@@ -49,14 +49,26 @@ export function leaderboardRows(scores: Iterable<Score>, frame: Frame, now: Date
 
 const pad = (value: number) => String(value).padStart(2, '0');
 
+type CountdownUnit = 'week' | 'day' | 'hour';
+const ENGLISH_SUFFIX: Record<CountdownUnit, string> = { week: 'w', day: 'd', hour: 'h' };
+
+// English keeps its compact padded form ("02w 03d"); other languages use their own narrow units
+// ("2 Wo. 3 T." in German)
+function twoUnits(locale: string, [big, bigUnit]: [number, CountdownUnit], [small, smallUnit]: [number, CountdownUnit]): string {
+  if (locale.startsWith('en')) return `${pad(big)}${ENGLISH_SUFFIX[bigUnit]} ${pad(small)}${ENGLISH_SUFFIX[smallUnit]}`;
+  const unit = (count: number, name: CountdownUnit) =>
+    new Intl.NumberFormat(locale, { style: 'unit', unit: name, unitDisplay: 'narrow' }).format(count);
+  return `${unit(big, bigUnit)} ${unit(small, smallUnit)}`;
+}
+
 /** The time left as the countdown shows it; `expired` (in the reader's language) once none is left. */
-export function countdownText(leftMs: number, expired: string): string {
+export function countdownText(leftMs: number, expired: string, locale = 'en-US'): string {
   if (leftMs <= 0) return expired;
   const seconds = Math.floor(leftMs / 1000);
   const days = Math.floor(seconds / 86400);
   const hours = Math.floor((seconds % 86400) / 3600);
-  if (days >= 7) return `${pad(Math.floor(days / 7))}w ${pad(days % 7)}d`;
-  if (days >= 1) return `${pad(days)}d ${pad(hours)}h`;
+  if (days >= 7) return twoUnits(locale, [Math.floor(days / 7), 'week'], [days % 7, 'day']);
+  if (days >= 1) return twoUnits(locale, [days, 'day'], [hours, 'hour']);
   return `${pad(hours)}:${pad(Math.floor((seconds % 3600) / 60))}:${pad(seconds % 60)}`;
 }
 
@@ -69,9 +81,9 @@ export function countdownColour(shareLeft: number): string {
 }
 
 /** Text and colour of the countdown to the end of the frame around `now`. */
-export function countdown(frame: Frame, now: Date, expired: string): { text: string; colour: string } {
+export function countdown(frame: Frame, now: Date, expired: string, locale = 'en-US'): { text: string; colour: string } {
   if (frame === 'all') return { text: '∞', colour: '#22c55e' };
   const { start, end } = frameBounds(frame, now);
   const left = end + 1 - now.getTime();
-  return { text: countdownText(left, expired), colour: countdownColour(left / (end + 1 - start)) };
+  return { text: countdownText(left, expired, locale), colour: countdownColour(left / (end + 1 - start)) };
 }

@@ -61,8 +61,13 @@ export async function postImage(fetcher: Fetcher, url: string, file: File): Prom
   });
   // the slot was used already: an earlier try of this tile got through before its answer was lost
   if (response.status === 409) return;
-  if (!response.ok) throw new Error(STATUS_MESSAGES[response.status] ?? `The upload failed (status ${response.status}).`);
-  await response.json();
+  if (response.ok) {
+    await response.json();
+    return;
+  }
+  // the person reads a sentence in their language; the status is for whoever reads the console
+  console.error(`The image service answered ${response.status} to an upload`);
+  throw new Error(STATUS_MESSAGES[response.status] ?? 'mediaUploadFailed');
 }
 
 /** The chunked upload client, loaded on first use; each chunk is tried up to 5 times, 1 s apart. */

@@ -134,14 +134,14 @@ describe('UploadTile', () => {
   });
 
   it('a failed picture upload ends in a readable error; a retry opens a new stream and closes the old', async () => {
-    const postImage = vi.fn().mockRejectedValueOnce(new Error('The upload failed (status 502).')).mockResolvedValue(undefined);
+    const postImage = vi.fn().mockRejectedValueOnce(new Error('mediaUploadFailed')).mockResolvedValue(undefined);
     const { callbacks, streams, tile } = fixture({ postImage });
     const t = tile(picture());
     await t.take();
     t.setPack(pack);
     await vi.waitFor(() => expect(t.phase).toBe('failed'));
-    expect([t.message, t.retryable]).toEqual(['The upload failed (status 502).', true]);
-    expect(callbacks.onfailed).toHaveBeenCalledWith('The upload failed (status 502).');
+    expect([t.message, t.retryable]).toEqual(['mediaUploadFailed', true]);
+    expect(callbacks.onfailed).toHaveBeenCalledWith('mediaUploadFailed');
     expect(streams.open.size).toBe(0);
     t.retry();
     expect(callbacks.onretry).toHaveBeenCalled();

@@ -79,7 +79,7 @@ describe('calls in Chromium', { skip: skipReason }, () => {
     await callButton().click();
     await callView().getByText('Connecting...').waitFor();
     assert.equal(await callButton().isDisabled(), true);
-    await callView().getByRole('heading', { name: 'Call with pixel' }).waitFor();
+    await callView().getByRole('heading', { name: 'pixel' }).waitFor();
 
     const preview = callView().getByLabel('Your preview');
     // Chromium's fake camera paints frames: the preview plays a real picture
