@@ -44,6 +44,11 @@ const completed = new Map<string, Promise<Phrasebook>>([[DEFAULT_CODE, Promise.r
 /** The default book, there from the start: what every view shows until a chosen book arrives. */
 export const defaultPhrasebook: Phrasebook = enUS;
 
+/** The declared code whose book serves a language code ("de" and "de-AT" → "de-DE"; unknown → "en-US"). */
+export function bookCode(code: string): string {
+  return codes.resolve(code);
+}
+
 /** The completed book for a language code: its own, else its language's, else the default one. */
 export function loadPhrasebook(code: string): Promise<Phrasebook> {
   const declared = codes.resolve(code);

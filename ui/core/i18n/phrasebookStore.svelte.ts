@@ -1,6 +1,6 @@
 // The phrasebook every view reads: the book of the chosen language with markup turned into HTML.
 // Until a chosen book's chunk has arrived the views read English.
-import { defaultPhrasebook, loadPhrasebook } from './books';
+import { bookCode, defaultPhrasebook, loadPhrasebook } from './books';
 import { handTrayLabels, handWindowLabels } from './hostLabels';
 import { languageStore } from './languageStore.svelte';
 import { markupToHtml } from './markup';
@@ -22,7 +22,7 @@ export function renderPhrasebook(book: Phrasebook): RenderedPhrasebook {
 
 class PhrasebookStore {
   current = $state(renderPhrasebook(defaultPhrasebook));
-  /** the language code of the book shown */
+  /** the declared code of the book shown (a stored code may be anything) */
   language = $state(DEFAULT_CODE);
   /** the code whose book is shown, or is on its way */
   private shownCode = DEFAULT_CODE;
@@ -36,7 +36,7 @@ class PhrasebookStore {
       const book = await loadPhrasebook(code);
       if (this.shownCode !== code) return;
       this.current = renderPhrasebook(book);
-      this.language = code;
+      this.language = bookCode(code);
     } catch (error) {
       console.error('Failed to load the phrasebook:', error);
       if (this.shownCode === code) this.shownCode = '';

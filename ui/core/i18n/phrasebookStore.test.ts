@@ -15,4 +15,18 @@ describe('phrasebook store', () => {
     languageStore.set('en-US');
     await expect.poll(() => phrasebookStore.current.save).toBe('Save');
   });
+
+  it('names the book shown by its declared code, whatever code was stored', async () => {
+    // the desktop program takes only a sound language code with its windows' texts
+    const cases = [
+      ['de_AT', 'de-DE', 'Speichern'],
+      ['<de>', 'en-US', 'Save'],
+    ] as const;
+    for (const [stored, language, save] of cases) {
+      languageStore.set(stored);
+      await expect.poll(() => phrasebookStore.language).toBe(language);
+      expect(phrasebookStore.current.save).toBe(save);
+    }
+    languageStore.set('en-US');
+  });
 });
