@@ -7,6 +7,7 @@ import { createHostAdapter } from './core/adapter/hostAdapter';
 import { hostFetch } from './core/adapter/hostFetch';
 import { buildSettings } from './core/adapter/settings';
 import { findHost, markOpaqueWindow } from './core/adapter/kovaHost';
+import { popOutChatOf } from './core/paths';
 import { prepareLanguage } from './core/i18n/phrasebookStore.svelte';
 import DesktopRoot from './core/shell/DesktopRoot.svelte';
 import { preloadStartView, sendStartRequests, startPathOf } from './core/shell/startView';
@@ -43,7 +44,7 @@ Promise.all([setUp(), language]).then(
     // The start view's code and first requests go out now, before the mounted root checks the
     // sign-in (it asks through the same StartRequests): any sooner, running the code and reading
     // the answers would hold the mount up.
-    sendStartRequests(startRequests, startPath, platform.connection);
+    sendStartRequests(startRequests, startPath, platform.connection, popOutChatOf(window.location.pathname) !== undefined);
     preloadStartView(startPath);
   },
   (error) => {

@@ -25,6 +25,15 @@ describe('StartRequests', () => {
     expect(calls).toHaveLength(2);
   });
 
+  it('hands an answer sent for two takers to the first two same requests', async () => {
+    const { client, calls } = countingClient();
+    const requests = new StartRequests(client);
+    requests.sendFor(2, 'listHotPosts', { page: 1, range: 'year' });
+    const taken = await Promise.all([1, 2, 3].map(() => requests.call('listHotPosts', { page: 1, range: 'year' })));
+    expect(taken).toEqual([{ call: 1 }, { call: 1 }, { call: 2 }]);
+    expect(calls).toHaveLength(2);
+  });
+
   it('asks afresh for a different request', async () => {
     const { client, calls } = countingClient();
     const requests = new StartRequests(client);

@@ -2,6 +2,7 @@
 // internal games. Every load failure is logged and leaves an empty list.
 import type { ServiceClient } from '../../service/client';
 import type { Chat, Game, Group } from '../../service/records';
+import type { StartRequests } from '../startRequests';
 import { cacheGroups, type EntityCache } from '../stores/storeContext.svelte';
 
 export class SidebarData {
@@ -18,12 +19,14 @@ export class SidebarData {
   constructor(
     private readonly cache: EntityCache,
     private readonly client: ServiceClient,
+    // the first load of the groups shares the request the start sent ahead for the window
+    private readonly startRequests: Pick<StartRequests, 'call'>,
   ) {}
 
   async loadGroups(): Promise<void> {
     this.groupsLoading = true;
     try {
-      const answer = await this.client.listGroupsImIn();
+      const answer = await this.startRequests.call('listGroupsImIn');
       cacheGroups(this.cache, answer.groups, answer.groupMemberships);
       this.groups = answer.groups;
     } catch (error) {

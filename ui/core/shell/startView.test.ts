@@ -24,14 +24,14 @@ beforeEach(() => {
 
 describe('sendStartRequests', () => {
   it.each([
-    ['/hot', 'session', ['/get-current-user', '/list-hot-posts']],
+    ['/hot', 'session', ['/get-current-user', '/list-groups-im-in', '/list-hot-posts']],
     ['/hot', undefined, ['/list-hot-posts']],
-    ['/messages/42', 'session', ['/get-current-user', '/list-chats', '/list-chat-messages']],
+    ['/messages/42', 'session', ['/get-current-user', '/list-groups-im-in', '/list-chats', '/list-chat-messages']],
     ['/messages/42', undefined, []],
-    ['/messages', 'session', ['/get-current-user']],
-    ['/g/raiders/chat/7', 'session', ['/get-current-user', '/list-chat-messages']],
-    ['/g/raiders', 'session', ['/get-current-user']],
-    ['/shop', 'session', ['/get-current-user']],
+    ['/messages', 'session', ['/get-current-user', '/list-groups-im-in']],
+    ['/g/raiders/chat/7', 'session', ['/get-current-user', '/list-groups-im-in', '/list-chat-messages']],
+    ['/g/raiders', 'session', ['/get-current-user', '/list-groups-im-in']],
+    ['/shop', 'session', ['/get-current-user', '/list-groups-im-in']],
   ])('a start on %s (session %s) asks for %j', async (path, session, routes) => {
     expect(routesAskedFor(path, session)).toEqual(routes);
   });

@@ -42,12 +42,16 @@ export function preloadStartView(path: string): void {
 }
 
 /**
- * Sends the start's first requests: with a session the sign-in check, and for the start path Hot's
- * first page (for anyone) or a chat's newest page and, for a direct chat, the chat list it is found in.
+ * Sends the start's first requests: with a session the sign-in check and the user's groups (for the
+ * start's cache fill and, in the main window, the sidebar), and for the start path Hot's first page
+ * (for anyone) or a chat's newest page and, for a direct chat, the chat list it is found in.
  */
-export function sendStartRequests(requests: StartRequests, path: string, connection: ServiceConnection): void {
+export function sendStartRequests(requests: StartRequests, path: string, connection: ServiceConnection, popOut = false): void {
   const signedIn = connection.getSessionId() !== '';
-  if (signedIn) requests.send('getCurrentUser');
+  if (signedIn) {
+    requests.send('getCurrentUser');
+    requests.sendFor(popOut ? 1 : 2, 'listGroupsImIn');
+  }
   const view = viewForPath(path);
   if (view.kind === 'hot') requests.send('listHotPosts', hotPageRequest(1));
   const chat = chatOf(view);
