@@ -93,6 +93,10 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
 
       await xdotool('windowfocus', '--sync', main);
       await waitFor(() => lastTooltip(session.output) === 'KOVA', 'the badge to clear');
+    } catch (error) {
+      // the road crosses the page, the host and the window system: what the program said shows where it stopped
+      error.message += `\n--- the program's last lines:\n${session.output.split('\n').slice(-40).join('\n')}`;
+      throw error;
     } finally {
       elsewhere.kill();
     }
