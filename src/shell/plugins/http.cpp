@@ -1,13 +1,15 @@
 // HTTP client for pages (libsoup 3 on the main loop): fetch prepares a
-// request and opens the id its body is posted under (request_bodies.h; never
-// JSON, never inside a script message); fetch_send takes the body, sends the
+// request and either takes a small body along as base64 or opens the id a
+// larger body is posted under (request_bodies.h); fetch_send takes the body, sends the
 // request and answers the response head, fetch_read_body streams the body
 // over a page channel, fetch_cancel abandons it. Only the manifest's
 // destinations may be reached.
 #include <libsoup/soup.h>
+#include <sodium.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "shell/core_operations.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -25,7 +27,12 @@ struct Request {
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   GObjectPtr<GInputStream> body;
   std::string body_id;  // the id its body is posted under, until fetch_send takes it
+  std::optional<std::string> carried_body;  // a small body that came in the message itself
 };
+
+// A body this small rides in the message as base64: posting it to its address costs a round trip
+// of its own (about 3 ms a request on the two-core test machine), more than carrying it as text.
+constexpr std::size_t kMaxCarriedBody = 16 * 1024;
 
 struct HttpClient {
   HttpClient(Shell& s, std::vector<std::string> a) : shell(s), allowed(std::move(a)) {}
@@ -65,26 +72,62 @@ gboolean accept_certificate(SoupMessage* message, GTlsCertificate* certificate, 
   return errors == 0;
 }
 
-// "body": {id, size} when the request has a body; the page posts the bytes to the id's address next.
+// Strict base64 (the standard alphabet, padded): anything else is refused, never guessed at.
+Result<std::string> decoded_base64(const std::string& text) {
+  std::string bytes(text.size() / 4 * 3, '\0');
+  std::size_t size = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(), nullptr,
+                        &size, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      end != text.data() + text.size()) {
+    return fail("body.base64 is not base64");
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+// "body": {base64} for a small body carried along; {id, size} for one the page posts to the id's
+// address next.
 Status open_body(Request& request, const Args& args) {
   const auto* body = args.find("body");
   if (body == nullptr || body->is_null()) return {};
-  const auto id = body->is_object() ? body->find("id") : body->end();
-  const auto size = body->is_object() ? body->find("size") : body->end();
+  if (!body->is_object()) return fail("body must be {base64} or {id, size}");
+  if (const auto text = body->find("base64"); text != body->end()) {
+    if (!text->is_string()) return fail("body.base64 must be a string");
+    const std::string& encoded = text->get_ref<const std::string&>();
+    const std::string too_large = "a body over 16 KiB is posted to its body address";
+    if (encoded.size() > (kMaxCarriedBody + 2) / 3 * 4) return fail(too_large);
+    auto bytes = decoded_base64(encoded);
+    if (!bytes) return fail(bytes.error());
+    if (bytes->size() > kMaxCarriedBody) return fail(too_large);
+    request.carried_body = std::move(*bytes);
+    return {};
+  }
+  const auto id = body->find("id");
+  const auto size = body->find("size");
   if (id == body->end() || size == body->end() || !id->is_string() || !size->is_number_unsigned()) {
-    return fail("body must be {id, size}");
+    return fail("body must be {base64} or {id, size}");
   }
   const Status opened = request_bodies().open(id->get<std::string>(), size->get<std::size_t>());
   if (opened) request.body_id = id->get<std::string>();
   return opened;
 }
 
-// Hands the posted bytes to libsoup without copying them.
-Status attach_body(Request& request) {
-  if (request.body_id.empty()) return {};
+// The carried or posted bytes, once; none when the request has no body.
+Result<std::optional<std::string>> take_body(Request& request) {
+  if (request.carried_body) return std::exchange(request.carried_body, std::nullopt);
+  if (request.body_id.empty()) return std::optional<std::string>();
   auto bytes = request_bodies().take(std::exchange(request.body_id, {}));
   if (!bytes) return fail(bytes.error());
-  auto* owned = new std::string(std::move(*bytes));
+  return std::optional<std::string>(std::move(*bytes));
+}
+
+// Hands the body to libsoup without copying it.
+Status attach_body(Request& request) {
+  auto bytes = take_body(request);
+  if (!bytes) return fail(bytes.error());
+  if (!*bytes) return {};
+  auto* owned = new std::string(std::move(**bytes));
   GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   SoupMessage* message = request.message.get();
@@ -119,7 +162,7 @@ Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
     }
   }
   if (const auto* data = fields.find("data"); data != nullptr && !data->is_null()) {
-    return fail("request bodies are posted to their body address, not sent as \"data\"");
+    return fail("request bodies travel as \"body\", not as \"data\"");
   }
   if (const Status opened = open_body(*request, args); !opened) return fail(opened.error());
   if (const auto* max = fields.find("maxRedirections"); max != nullptr && max->is_number() && max->get<double>() == 0) {

@@ -87,4 +87,24 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
       '404 no request awaits this body (unknown or already used)',
     ]);
   });
+
+  test('a body carried in the message is strict base64 of at most 16 KiB, and reaches the service as sent', async () => {
+    const answers = await session.evaluate(`async () => {
+      const config = { method: 'POST', url: '${service.origin}/no-such-route', headers: [] };
+      const fetch = (base64) => window.__KOVA__.invoke('plugin:http|fetch', { clientConfig: config, body: { base64 } })
+        .then((rid) => window.__KOVA__.invoke('plugin:http|fetch_send', { rid }).then((head) => 'sent ' + head.status), (error) => String(error));
+      return [
+        await fetch('gA=='),
+        await fetch('gA'),
+        await fetch('g*=='),
+        await fetch(btoa('x'.repeat(16 * 1024 + 1))),
+      ];
+    }`);
+    assert.deepEqual(answers, [
+      'sent 404',
+      'Error: body.base64 is not base64',
+      'Error: body.base64 is not base64',
+      'Error: a body over 16 KiB is posted to its body address',
+    ]);
+  });
 });

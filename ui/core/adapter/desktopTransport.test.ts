@@ -12,12 +12,6 @@ import type { KovaHost } from './kovaHost';
 function serviceHost(sessionFile: { value: string | null }) {
   const requests: { url: string; headers: [string, string][]; body: unknown }[] = [];
   let pending: { url: string } | undefined;
-  // request bodies reach the host at their own address, as the page posts them
-  const posted = new Map<string, ArrayBuffer>();
-  vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
-    posted.set(address.split('/').pop()!, init.body as ArrayBuffer);
-    return new Response('');
-  });
   let channel: ((message: Uint8Array) => void) | undefined;
   const answerFor = (url: string) =>
     url.endsWith('/attempt-otp')
@@ -34,13 +28,13 @@ function serviceHost(sessionFile: { value: string | null }) {
           return null as T;
         case 'plugin:http|fetch': {
           const { url, headers } = args.clientConfig;
-          requests.push({ url, headers, body: args.body.id });
+          // a service call's body is small: it rides in the message as base64
+          const bytes = Uint8Array.from(atob(args.body.base64), (c) => c.charCodeAt(0));
+          requests.push({ url, headers, body: decode(bytes) });
           pending = { url };
           return 1 as T;
         }
         case 'plugin:http|fetch_send': {
-          const request = requests.at(-1)!;
-          request.body = decode(new Uint8Array(posted.get(request.body as string)!));
           const answer = answerFor(pending!.url);
           return { status: 200, statusText: 'OK', url: pending!.url, headers: answer.headers, rid: 2 } as T;
         }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { KovaHost } from './kovaHost';
-import { hostFetch } from './hostFetch';
+import { hostFetch, MAX_CARRIED_BODY } from './hostFetch';
 
 interface Call {
   command: string;
@@ -88,20 +88,29 @@ describe('hostFetch request record', () => {
   it.each([
     ['a text body', 'hé', [104, 195, 169]],
     ['a byte body', new Uint8Array([0, 255, 7]), [0, 255, 7]],
-  ])('posts %s to the one-time address the request names', async (_, body, bytes) => {
+    ['a body of the most carried', new Uint8Array(MAX_CARRIED_BODY).fill(0xfe), new Array(MAX_CARRIED_BODY).fill(0xfe)],
+  ])('carries %s in the message as base64', async (_, body, bytes) => {
+    await hostFetch('https://service.example/route', { method: 'POST', body });
+    const { base64 } = fetchCall().args.body;
+    expect([...atob(base64)].map((c) => c.charCodeAt(0))).toEqual(bytes);
+    expect(posts).toEqual([]);
+    expect(clientConfig()).not.toHaveProperty('data');
+  });
+
+  it('posts a larger body to the one-time address the request names before sending it', async () => {
+    const body = new Uint8Array(MAX_CARRIED_BODY + 1).fill(7);
     await hostFetch('https://service.example/route', { method: 'POST', body });
     const { id, size } = fetchCall().args.body;
     expect(id).toMatch(/^[0-9a-f]{64}$/);
-    expect(size).toBe(bytes.length);
-    expect(posts).toEqual([{ url: `/.request-body/${id}`, method: 'POST', bytes }]);
-    expect(clientConfig()).not.toHaveProperty('data');
-    // the body is at the host before the request is sent
+    expect(size).toBe(body.length);
+    expect(posts).toEqual([{ url: `/.request-body/${id}`, method: 'POST', bytes: [...body] }]);
     expect(fake.commands()).toEqual(['plugin:http|fetch', 'plugin:http|fetch_send', 'plugin:http|fetch_read_body']);
   });
 
-  it('gives every body its own address', async () => {
-    await hostFetch('https://service.example/', { method: 'POST', body: 'a' });
-    await hostFetch('https://service.example/', { method: 'POST', body: 'b' });
+  it('gives every posted body its own address', async () => {
+    const large = () => new Uint8Array(MAX_CARRIED_BODY + 1);
+    await hostFetch('https://service.example/', { method: 'POST', body: large() });
+    await hostFetch('https://service.example/', { method: 'POST', body: large() });
     const ids = fake.calls.filter((call) => call.command === 'plugin:http|fetch').map((call) => call.args.body.id);
     expect(new Set(ids).size).toBe(2);
   });
@@ -114,7 +123,7 @@ describe('hostFetch request record', () => {
 
   it('fails with the host\'s reason and cancels the request when the body is refused', async () => {
     receiveBodies(() => new Response('no request awaits this body (unknown or already used)', { status: 404 }));
-    await expect(hostFetch('https://service.example/', { method: 'POST', body: 'x' })).rejects.toThrow(
+    await expect(hostFetch('https://service.example/', { method: 'POST', body: new Uint8Array(MAX_CARRIED_BODY + 1) })).rejects.toThrow(
       'The desktop host refused the request body: no request awaits this body (unknown or already used)',
     );
     expect(fake.calls.at(-1)).toEqual({ command: 'plugin:http|fetch_cancel', args: { rid: 7 } });
@@ -231,7 +240,8 @@ describe('hostFetch cancellation', () => {
       controller.abort();
       return new Response('no request awaits this body (unknown or already used)', { status });
     });
-    await expect(hostFetch('https://service.example/', { method: 'POST', body: 'x', signal: controller.signal })).rejects.toThrow(
+    const body = new Uint8Array(MAX_CARRIED_BODY + 1);
+    await expect(hostFetch('https://service.example/', { method: 'POST', body, signal: controller.signal })).rejects.toThrow(
       'Request cancelled',
     );
     expect(fake.commands()).toContain('plugin:http|fetch_cancel');

@@ -26,6 +26,11 @@ const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 const BODY_END_FLAG = 1;
 /** Where a request body is posted: the host reads it there as bytes, past any script message. */
 const BODY_PATH = '/.request-body/';
+/**
+ * A body up to this size rides in the message as base64: its own post would cost a round trip
+ * (about 3 ms a request on the two-core test machine), more than carrying 16 KiB as text.
+ */
+export const MAX_CARRIED_BODY = 16 * 1024;
 
 function cancelled(): Error {
   return new Error('Request cancelled');
@@ -68,10 +73,11 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
   };
   if (signal?.aborted) throw cancelled();
 
-  // The body goes to its own one-time address under the program's scheme, which WebKit hands the
-  // host as bytes: a script message would carry it as text (a 10 MiB upload took ~0.9 s so).
-  const bodyRecord = body.byteLength > 0 ? { id: randomBodyId(), size: body.byteLength } : undefined;
-  const rid = await host.invoke<number>('plugin:http|fetch', { clientConfig, ...(bodyRecord && { body: bodyRecord }) });
+  // A larger body goes to its own one-time address under the program's scheme, which WebKit hands
+  // the host as bytes: a script message would carry it as text (a 10 MiB upload took ~0.9 s so).
+  const posted = body.byteLength > MAX_CARRIED_BODY ? { id: randomBodyId(), size: body.byteLength } : undefined;
+  const carried = body.byteLength > 0 && !posted ? { base64: toBase64(body) } : undefined;
+  const rid = await host.invoke<number>('plugin:http|fetch', { clientConfig, ...((posted || carried) && { body: posted ?? carried }) });
   const cancel = () => {
     host.invoke('plugin:http|fetch_cancel', { rid }).catch((error) => console.debug('Failed to cancel request:', error));
   };
@@ -80,9 +86,9 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
     throw cancelled();
   }
   signal?.addEventListener('abort', cancel, { once: true });
-  if (bodyRecord) {
+  if (posted) {
     // an abort during the post has cancelled the request: the post's failure is that cancel's
-    await postBody(bodyRecord.id, body, cancel).catch((error) => {
+    await postBody(posted.id, body, cancel).catch((error) => {
       throw signal?.aborted ? cancelled() : error;
     });
     if (signal?.aborted) throw cancelled();
@@ -90,6 +96,10 @@ export async function hostFetch(input: RequestInfo | URL, options: HostFetchOpti
 
   const head = await host.invoke<ResponseHead>('plugin:http|fetch_send', { rid });
   return buildResponse(head, NULL_BODY_STATUSES.has(head.status) ? null : bodyStream(host, head.rid, signal));
+}
+
+function toBase64(body: ArrayBuffer): string {
+  return btoa(String.fromCharCode(...new Uint8Array(body)));
 }
 
 /** 256 random bits as hex: the address cannot be guessed by anything but this page. */
