@@ -421,6 +421,7 @@ export const deDE: Book = {
   poweredByKlipy: 'Bereitgestellt von KLIPY',
   noGifsFound: 'Keine GIFs gefunden',
   failedToLoadGifs: 'GIFs konnten nicht geladen werden',
+  failedToLoadSelectedGif: 'Das gewählte GIF konnte nicht geladen werden',
   desktopNotificationsLabel: 'Desktop-Benachrichtigungen',
   desktopNotificationsDescription: 'Erhalte eine Benachrichtigung, wenn etwas passiert, während KOVA im Hintergrund ist',
   notificationsNotSupported: 'Benachrichtigungen werden hier nicht unterstützt',

@@ -105,6 +105,7 @@ export const enUS = {
   poweredByKlipy: 'Powered by KLIPY',
   noGifsFound: 'No GIFs found',
   failedToLoadGifs: 'Failed to load GIFs',
+  failedToLoadSelectedGif: 'Failed to load selected GIF',
   botlessLuddite: 'No bots yet. A true luddite.',
   videoThumbnail: 'Video thumbnail',
   letsGo: "Let's go!",

@@ -420,6 +420,7 @@ export const esES: Book = {
   poweredByKlipy: 'Con la tecnología de KLIPY',
   noGifsFound: 'No se encontraron GIF',
   failedToLoadGifs: 'No se pudieron cargar los GIF',
+  failedToLoadSelectedGif: 'No se pudo cargar el GIF elegido',
   desktopNotificationsLabel: 'Notificaciones de escritorio',
   desktopNotificationsDescription: 'Recibe una notificación cuando ocurra algo mientras KOVA está en segundo plano',
   notificationsNotSupported: 'Aquí no se admiten notificaciones',

@@ -421,6 +421,7 @@ export const frFR: Book = {
   poweredByKlipy: 'Propulsé par KLIPY',
   noGifsFound: 'Aucun GIF trouvé',
   failedToLoadGifs: 'Impossible de charger les GIF',
+  failedToLoadSelectedGif: 'Impossible de charger le GIF choisi',
   desktopNotificationsLabel: 'Notifications de bureau',
   desktopNotificationsDescription: 'Recevez une notification quand il se passe quelque chose pendant que KOVA est en arrière-plan',
   notificationsNotSupported: 'Les notifications ne sont pas prises en charge ici',

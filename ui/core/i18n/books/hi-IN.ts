@@ -421,6 +421,7 @@ export const hiIN: Book = {
   poweredByKlipy: 'KLIPY द्वारा संचालित',
   noGifsFound: 'कोई GIF नहीं मिला',
   failedToLoadGifs: 'GIF लोड नहीं हो सके',
+  failedToLoadSelectedGif: 'चुना गया GIF लोड नहीं हो सका',
   desktopNotificationsLabel: 'डेस्कटॉप सूचनाएँ',
   desktopNotificationsDescription: 'KOVA बैकग्राउंड में होने पर कुछ होने पर सूचना पाएँ',
   notificationsNotSupported: 'यहाँ सूचनाएँ समर्थित नहीं हैं',

@@ -421,6 +421,7 @@ export const ruRU: Book = {
   poweredByKlipy: 'При поддержке KLIPY',
   noGifsFound: 'GIF не найдены',
   failedToLoadGifs: 'Не удалось загрузить GIF',
+  failedToLoadSelectedGif: 'Не удалось загрузить выбранный GIF',
   desktopNotificationsLabel: 'Уведомления на рабочем столе',
   desktopNotificationsDescription: 'Получай уведомление, когда что-то происходит, пока KOVA в фоне',
   notificationsNotSupported: 'Здесь уведомления не поддерживаются',

@@ -420,6 +420,7 @@ export const zhCN: Book = {
   poweredByKlipy: '由 KLIPY 提供',
   noGifsFound: '未找到动图',
   failedToLoadGifs: '动图加载失败',
+  failedToLoadSelectedGif: '无法加载所选 GIF',
   desktopNotificationsLabel: '桌面通知',
   desktopNotificationsDescription: 'KOVA 在后台时有动态会通知你',
   notificationsNotSupported: '此处不支持通知',
