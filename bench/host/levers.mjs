@@ -1,36 +1,80 @@
 // Memory and start-up levers of the engine, measured one by one against the program as it
 // stands, interleaved (A, B, C, A, B, C …) so that a machine whose load changes treats every
-// variant alike: time to window, start to "App mounted successfully", PSS and anonymous PSS of
-// the process tree on the sign-in page. Medians, and each variant's ratio to the program as it is.
+// variant alike. Medians, and each variant's ratio to the program as it is.
+//   rest (default): time to window, start to "App mounted successfully", PSS and anonymous PSS of
+//     the process tree on the sign-in page.
+//   activity: signed in against a local service with Hot's 500 posts and a chat of 600 messages
+//     (./activity.mjs): the web process's CPU seconds and the longest frame gap while Hot is
+//     scrolled through and while the chat is opened, paged back and scrolled; the tree's memory
+//     right after and after a rest longer than the engine's memory-pressure check; whether a
+//     web process was replaced (killed) on the way.
 //
-// usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/levers.mjs [rounds]
+// usage: xvfb-run -a -s "-screen 0 1920x1080x24" node bench/host/levers.mjs [rounds] [rest|activity]
 import { kova } from './launch.mjs';
+import { REST_MS, activityRun, startSeededService } from './activity.mjs';
 import { loadAverage, median } from '../lib/processes.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
-const variants = {
-  'as built': {},
-  'no DMA-BUF renderer': { WEBKIT_DISABLE_DMABUF_RENDERER: '1' },
-  'JIT off': { JSC_useJIT: 'false' },
+const mode = process.argv[3] ?? 'rest';
+// The web process's memory-pressure limit tried (megabytes; the engine relieves memory from a
+// third of it and harder from half of it). The host takes it from this variable for the bench only.
+const MEMORY_LIMIT = '256';
+const VARIANTS = {
+  rest: {
+    'as built': {},
+    'no DMA-BUF renderer': { WEBKIT_DISABLE_DMABUF_RENDERER: '1' },
+    'JIT off': { JSC_useJIT: 'false' },
+    [`memory limit ${MEMORY_LIMIT} MB`]: { KOVA_BENCH_WEB_MEMORY_LIMIT: MEMORY_LIMIT },
+  },
+  activity: {
+    'as built': {},
+    'JIT off': { JSC_useJIT: 'false' },
+    [`memory limit ${MEMORY_LIMIT} MB`]: { KOVA_BENCH_WEB_MEMORY_LIMIT: MEMORY_LIMIT },
+  },
+};
+const variants = VARIANTS[mode];
+if (!variants) throw new Error(`unknown mode ${mode}; known: ${Object.keys(VARIANTS).join(', ')}`);
+
+const MB = (kib) => kib / 1024;
+const FIGURES = {
+  rest: {
+    window: ['ms', (r) => r.window],
+    mounted: ['ms', (r) => r.mounted],
+    PSS: ['MB', (r) => MB(r.pss)],
+    'anonymous PSS': ['MB', (r) => MB(r.pssAnon)],
+  },
+  activity: {
+    'Hot web CPU': ['s', (r) => r.hotCpu],
+    'Hot longest frame': ['ms', (r) => r.hotLongest],
+    'chat web CPU': ['s', (r) => r.chatCpu],
+    'chat longest frame': ['ms', (r) => r.chatLongest],
+    [`web CPU resting ${REST_MS / 1000} s`]: ['s', (r) => r.restCpu],
+    'PSS after': ['MB', (r) => MB(r.active.pss)],
+    'PSS rested': ['MB', (r) => MB(r.rested.pss)],
+    'anonymous PSS rested': ['MB', (r) => MB(r.rested.pssAnon)],
+    'web PSS rested': ['MB', (r) => MB(r.webRested.pss)],
+  },
 };
 
-const results = Object.fromEntries(Object.keys(variants).map((name) => [name, []]));
-await kova();  // warm the disk cache
-for (let round = 1; round <= rounds; round++) {
-  for (const [name, env] of Object.entries(variants)) results[name].push(await kova(env));
-  console.log(`round ${round}/${rounds} done, load average ${loadAverage()}`);
-}
+const seeded = mode === 'activity' ? await startSeededService() : undefined;
+const runOnce = (env) => (seeded ? activityRun(seeded.service, seeded.nova, env) : kova(env));
+try {
+  const results = Object.fromEntries(Object.keys(variants).map((name) => [name, []]));
+  await runOnce({});  // warm the disk cache (and the service)
+  for (let round = 1; round <= rounds; round++) {
+    for (const [name, env] of Object.entries(variants)) results[name].push(await runOnce(env));
+    console.log(`round ${round}/${rounds} done, load average ${loadAverage()}`);
+  }
 
-const summary = (list) => ({
-  window: median(list.map((r) => r.window)),
-  mounted: median(list.map((r) => r.mounted)),
-  pss: median(list.map((r) => r.pss)) / 1024,
-  pssAnon: median(list.map((r) => r.pssAnon)) / 1024,
-});
-const base = summary(results['as built']);
-for (const [name, list] of Object.entries(results)) {
-  const s = summary(list);
-  console.log(`${name.padEnd(20)} window ${s.window.toFixed(0)} ms (${(s.window / base.window).toFixed(2)}), ` +
-    `mounted ${s.mounted.toFixed(0)} ms (${(s.mounted / base.mounted).toFixed(2)}), ` +
-    `PSS ${s.pss.toFixed(0)} MB (${(s.pss / base.pss).toFixed(2)}), anonymous ${s.pssAnon.toFixed(0)} MB (${(s.pssAnon / base.pssAnon).toFixed(2)})`);
+  const base = results['as built'];
+  for (const [name, list] of Object.entries(results)) {
+    const figures = Object.entries(FIGURES[mode]).map(([figure, [unit, of]]) => {
+      const value = median(list.map(of));
+      return `${figure} ${value.toFixed(unit === 's' ? 2 : 0)} ${unit} (${(value / median(base.map(of))).toFixed(2)})`;
+    });
+    const replaced = list.filter((r) => r.replaced).length;
+    console.log(`${name.padEnd(22)} ${figures.join(', ')}${mode === 'activity' ? `, web process replaced in ${replaced} of ${list.length} runs` : ''}`);
+  }
+} finally {
+  await seeded?.service.stop();
 }

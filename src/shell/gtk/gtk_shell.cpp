@@ -46,6 +46,23 @@ void make_transparent(GtkWidget* window, WebKitWebView* view) {
   webkit_web_view_set_background_color(view, &clear);
 }
 
+// The web process's memory-pressure handler keeps the engine's defaults (a limit of the machine's
+// memory, at most 3 GB) unless KOVA_BENCH_WEB_MEMORY_LIMIT gives one in megabytes: the levers
+// benchmark (bench/host/levers.mjs) measures tighter limits with it. Not a user setting.
+WebKitMemoryPressureSettings* bench_memory_pressure_settings() {
+  const char* text = std::getenv("KOVA_BENCH_WEB_MEMORY_LIMIT");
+  if (text == nullptr || *text == '\0') return nullptr;
+  char* end = nullptr;
+  const unsigned long megabytes = std::strtoul(text, &end, 10);
+  if (*end != '\0' || megabytes == 0 || megabytes > 1024UL * 1024UL) {
+    log::warn("KOVA_BENCH_WEB_MEMORY_LIMIT is not a number of megabytes; the engine's limit stays");
+    return nullptr;
+  }
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(megabytes));
+  return settings;
+}
+
 }  // namespace
 
 // GObject signal trampolines.
@@ -145,8 +162,11 @@ void GtkShell::start() {
   const std::string cache = (app_data_ / "webview-cache").string();
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, nullptr));
+  WebKitMemoryPressureSettings* memory_pressure = bench_memory_pressure_settings();
+  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                             "memory-pressure-settings", memory_pressure, nullptr));
   g_object_unref(data_manager);
+  if (memory_pressure != nullptr) webkit_memory_pressure_settings_free(memory_pressure);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   std::vector<std::string> hashes;
