@@ -50,6 +50,9 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
   });
 
   test('a message while the window is unfocused reaches the tray and the overlay', async () => {
+    // the restarted program's page opens its own two streams first: counted before them, they
+    // would pass for the reloaded page's
+    await waitFor(() => socketsOpened(session) >= 2, "the first page's live streams", 30000);
     const opened = socketsOpened(session);
     await session.execute(`localStorage.setItem('kova-notification-style', 'themed'); location.reload()`);
     await signedIn(session);

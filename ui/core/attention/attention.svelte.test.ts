@@ -48,7 +48,7 @@ function fakeAdapter() {
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function setUp(
-  options: { path?: string; style?: NotificationStyle; withAdapter?: boolean; session?: string; visible?: boolean } = {},
+  options: { path?: string; style?: NotificationStyle; withAdapter?: boolean; session?: string; visible?: boolean; focused?: boolean } = {},
 ) {
   const auth = $state({ user: undefined as User | undefined });
   const page = $state({ path: options.path ?? '/hot', style: options.style ?? 'os' });
@@ -90,6 +90,7 @@ function setUp(
     pageVisible: () => options.visible ?? true,
     navigate,
     focusTarget,
+    hasFocus: () => options.focused ?? true,
     connection,
     adapter: options.withAdapter === false ? undefined : (adapter as unknown as NativeAdapter),
     notificationStyle: () => page.style,
@@ -246,6 +247,15 @@ describe('while the window is in the background', () => {
       chatId: '7',
     });
     expect(setup.adapter.showNotification).not.toHaveBeenCalled();
+    expect(attention.toasts).toEqual([]);
+  });
+
+  it('a page started in a window without focus hands its first message to the host', async () => {
+    const setup = setUp({ style: 'themed', focused: false });
+    attention = setup.attention;
+    setup.chats().push(newMessage(7n, 100n, pixel.id, 'Hi'));
+    await settle();
+    expect(setup.adapter.showThemedToast).toHaveBeenCalledTimes(1);
     expect(attention.toasts).toEqual([]);
   });
 

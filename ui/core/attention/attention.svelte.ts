@@ -32,6 +32,8 @@ export interface AttentionDependencies {
   navigate: (path: string) => void;
   /** the page window, whose focus and blur events tell whether the user is looking */
   focusTarget: EventTarget;
+  /** whether the window has focus as the attention starts (focused when not told) */
+  hasFocus?: () => boolean;
   /** the service: the chat and notification streams, and getUser for unknown senders */
   connection: Pick<ServiceConnection, 'client' | 'subscribe' | 'getSessionId'>;
   /** the host; undefined in a plain browser */
@@ -94,6 +96,9 @@ export class Attention {
 
   constructor(private readonly deps: AttentionDependencies) {
     this.notificationStyle = deps.notificationStyle ?? (() => notificationStyleStore.style);
+    // a page started or reloaded in a window in the background is not being looked at: its first
+    // messages go to the overlay or the system, not to in-app toasts nobody sees
+    this.windowFocused = deps.hasFocus?.() ?? true;
     this.trayBadge = new TrayBadge((unread) => this.sendTrayBadge(unread));
     this.stopFollowingUser = $effect.root(() => {
       $effect(() => {
