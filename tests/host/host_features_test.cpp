@@ -231,7 +231,7 @@ TEST_F(Host, TrayTakesItsTextsFromThePage) {
   ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 0}, {"unreadNotifications", 0}}).ok());
   EXPECT_EQ(shell_.tray->tooltip, "KOVA");
 
-  const std::tuple<const char*, json, const char*> refused[] = {
+  const std::vector<Refusal> refused = {
       {"show", "", "1 to 100 bytes"},
       {"quit", std::string(101, 'q'), "1 to 100 bytes"},
       {"show", "KOVA\nanzeigen", "no control characters"},
@@ -240,14 +240,7 @@ TEST_F(Host, TrayTakesItsTextsFromThePage) {
       {"unreadTooltip", "{messages} {messages} {notifications}", "once each"},
       {"unreadTooltip", "{notifications}", "once each"},
   };
-  for (const auto& [key, value, problem] : refused) {
-    json labels = german;
-    labels[key] = value;
-    auto result = call("set_tray_labels", labels);
-    ASSERT_FALSE(result.ok()) << key << " " << value;
-    EXPECT_NE(result.error().find(std::string("`") + key + "`"), std::string::npos) << result.error();
-    EXPECT_NE(result.error().find(problem), std::string::npos) << result.error();
-  }
+  expect_refusals("set_tray_labels", german, refused);
   EXPECT_EQ(shell_.tray->menu[0].text, "KOVA anzeigen");  // nothing refused was taken
   ASSERT_TRUE(call("update_tray_badge", {{"unreadMessages", 3}, {"unreadNotifications", 0}}).ok());
   EXPECT_EQ(shell_.tray->tooltip, "KOVA – Benachrichtigungen: 0, Nachrichten: 3");

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,20 @@ class Host : public ::testing::Test {
 
   Result<nlohmann::json> call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
     return commands_.at(name)(shell_, shell::Args(args, name));
+  }
+
+  // Each case puts one bad value into an otherwise sound set of arguments: the command must refuse
+  // it, naming the key and the problem.
+  using Refusal = std::tuple<const char*, nlohmann::json, const char*>;
+  void expect_refusals(const std::string& command, const nlohmann::json& sound, const std::vector<Refusal>& refused) {
+    for (const auto& [key, value, problem] : refused) {
+      nlohmann::json args = sound;
+      args[key] = value;
+      auto result = call(command, args);
+      ASSERT_FALSE(result.ok()) << key << " " << value;
+      EXPECT_NE(result.error().find(std::string("`") + key + "`"), std::string::npos) << result.error();
+      EXPECT_NE(result.error().find(problem), std::string::npos) << result.error();
+    }
   }
 
   std::filesystem::path session_path() const { return folder_ / kSessionFile; }

@@ -53,7 +53,7 @@ TEST_F(Host, WindowsTakeTheirTextsFromThePage) {
   EXPECT_EQ(shell_.window_texts.media.camera.detail, devanagari_400);
   ASSERT_TRUE(call("set_window_labels", german).ok());
 
-  const std::tuple<const char*, json, const char*> refused[] = {
+  const std::vector<Refusal> refused = {
       {"language", "de_DE", "language code"},
       {"language", "d", "language code"},
       {"language", "de-DE\nAllowed", "language code"},
@@ -65,14 +65,7 @@ TEST_F(Host, WindowsTakeTheirTextsFromThePage) {
       {"screenDetail", "Bildschirm\x7f", "no control characters"},
       {"menuCopyLink", nullptr, "string"},
   };
-  for (const auto& [key, value, problem] : refused) {
-    json labels = german;
-    labels[key] = value;
-    auto result = call("set_window_labels", labels);
-    ASSERT_FALSE(result.ok()) << key << " " << value;
-    EXPECT_NE(result.error().find(std::string("`") + key + "`"), std::string::npos) << result.error();
-    EXPECT_NE(result.error().find(problem), std::string::npos) << result.error();
-  }
+  expect_refusals("set_window_labels", german, refused);
   json missing = german;
   missing.erase("menuPaste");
   ASSERT_FALSE(call("set_window_labels", missing).ok());
