@@ -526,6 +526,7 @@ export const deDE: Book = {
   loadingGame: 'Spiel wird geladen …',
   failedToLoadGame: '⚠️ Spiel konnte nicht geladen werden',
   scoreHeader: 'Punkte',
+  gameScore: 'Punkte {score}',
   itsADraw: 'Unentschieden.',
   youLostDot: 'Du hast verloren.',
   gameOver: 'Spiel vorbei',

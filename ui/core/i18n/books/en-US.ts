@@ -524,6 +524,7 @@ export const enUS = {
   loadingGame: 'Loading game...',
   failedToLoadGame: '⚠️ Failed to load game',
   scoreHeader: 'Score',
+  gameScore: 'Score {score}',
   itsADraw: "It's a draw.",
   youLostDot: 'You lost.',
   gameOver: 'Game over',

@@ -525,6 +525,7 @@ export const esES: Book = {
   loadingGame: 'Cargando juego...',
   failedToLoadGame: '⚠️ No se pudo cargar el juego',
   scoreHeader: 'Puntuación',
+  gameScore: 'Puntuación {score}',
   itsADraw: 'Empate.',
   youLostDot: 'Has perdido.',
   gameOver: 'Fin de la partida',

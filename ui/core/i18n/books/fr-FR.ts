@@ -526,6 +526,7 @@ export const frFR: Book = {
   loadingGame: 'Chargement du jeu…',
   failedToLoadGame: '⚠️ Impossible de charger le jeu',
   scoreHeader: 'Score',
+  gameScore: 'Score {score}',
   itsADraw: 'Match nul.',
   youLostDot: 'Vous avez perdu.',
   gameOver: 'Partie terminée',

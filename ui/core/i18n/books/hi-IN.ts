@@ -526,6 +526,7 @@ export const hiIN: Book = {
   loadingGame: 'गेम लोड हो रहा है...',
   failedToLoadGame: '⚠️ गेम लोड नहीं हो सका',
   scoreHeader: 'स्कोर',
+  gameScore: 'स्कोर {score}',
   itsADraw: 'मैच बराबरी पर छूटा।',
   youLostDot: 'आप हार गए।',
   gameOver: 'गेम ख़त्म',

@@ -526,6 +526,7 @@ export const ruRU: Book = {
   loadingGame: 'Загружаем игру…',
   failedToLoadGame: '⚠️ Не удалось загрузить игру',
   scoreHeader: 'Счёт',
+  gameScore: 'Очки {score}',
   itsADraw: 'Ничья.',
   youLostDot: 'Ты проиграл.',
   gameOver: 'Игра окончена',

@@ -525,6 +525,7 @@ export const zhCN: Book = {
   loadingGame: '正在加载游戏……',
   failedToLoadGame: '⚠️ 游戏加载失败',
   scoreHeader: '得分',
+  gameScore: '得分 {score}',
   itsADraw: '平局。',
   youLostDot: '你输了。',
   gameOver: '游戏结束',
