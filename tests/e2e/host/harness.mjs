@@ -89,7 +89,8 @@ export function startProgram(env, args = []) {
 
 // A WebDriver session on the real program; the program runs with automation allowed.
 export class HostSession {
-  static async start(environment) {
+  // `binary` is the program to drive: the build's unless a benchmark compares builds.
+  static async start(environment, binary = hostBinary) {
     const port = await freePort();
     // The program inherits the driver's output streams: its log is read from there.
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -103,7 +104,7 @@ export class HostSession {
     try {
       await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 'WebKitWebDriver');
       const created = await post(`${base}/session`, {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: [] } } },
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
       });
       return new HostSession(driver, base, created.sessionId);
     } catch (error) {

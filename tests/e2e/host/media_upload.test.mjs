@@ -1,23 +1,52 @@
 // The real desktop program publishes a post with a picture: the picture goes from the page through
 // the host's HTTP bridge (posted as bytes to the request's one-time body address) to the local
-// image delivery service, and the published post shows it from there.
+// image delivery service, and the published post shows it from there. Beside it, what the bridge
+// takes as a body, and that its calls keep to one connection.
 import assert from 'node:assert/strict';
+import { connect, createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { skipReason, startService } from '../lib/service.mjs';
 import { HostSession, serviceEnvironment, signInThroughTheForm, waitFor } from './harness.mjs';
+
+// A TCP relay in front of the service that counts the connections made through it.
+async function countingRelay(port) {
+  const sockets = new Set();
+  const relay = { connections: 0 };
+  const server = createServer((socket) => {
+    relay.connections++;
+    const upstream = connect(port, '127.0.0.1');
+    for (const end of [socket, upstream]) {
+      sockets.add(end);
+      end.on('error', () => {});
+      end.on('close', () => [socket, upstream].forEach((other) => other.destroy()));
+    }
+    socket.pipe(upstream).pipe(socket);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  relay.origin = `https://127.0.0.1:${server.address().port}`;
+  relay.close = () => {
+    for (const socket of sockets) socket.destroy();
+    return new Promise((done) => server.close(done));
+  };
+  return relay;
+}
 
 describe('media uploads through the desktop program', { skip: skipReason }, () => {
   let service;
   let environment;
   let session;
+  let relay;
   before(async () => {
     service = await startService();
-    environment = serviceEnvironment(service);
+    relay = await countingRelay(Number(new URL(service.origin).port));
+    // the service calls go through the relay; the pages, GIFs and media go straight to the service
+    environment = serviceEnvironment(service, { KOVA_API_BASE: relay.origin });
     session = await HostSession.start(environment);
     await signInThroughTheForm(session, service, 'nova@demo.test');
   });
   after(async () => {
     await session?.close();
+    await relay?.close();
     await service?.stop();
     environment?.cleanup();
   });
@@ -106,5 +135,26 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
       'Error: body.base64 is not base64',
       'Error: a body over 16 KiB is posted to its body address',
     ]);
+  });
+
+  test('service calls one after another share one kept-alive connection', async () => {
+    const before = relay.connections;
+    const statuses = await session.evaluate(`async () => {
+      const host = window.__KOVA__;
+      const config = { method: 'POST', url: '${relay.origin}/no-such-route', headers: [] };
+      const statuses = [];
+      for (let i = 0; i < 20; i++) {
+        const rid = await host.invoke('plugin:http|fetch', { clientConfig: config, body: { base64: 'gA==' } });
+        const head = await host.invoke('plugin:http|fetch_send', { rid });
+        await new Promise((done, fail) => {
+          const channel = new host.Channel((message) => message.at(-1) === 1 && done());
+          host.invoke('plugin:http|fetch_read_body', { rid, streamChannel: channel }).catch(fail);
+        });
+        statuses.push(head.status);
+      }
+      return statuses;
+    }`);
+    assert.deepEqual(statuses, Array(20).fill(404));
+    assert.ok(relay.connections - before <= 1, `20 calls opened ${relay.connections - before} connections`);
   });
 });
