@@ -116,6 +116,23 @@ struct Callbacks {
     return TRUE;
   }
 
+  static void web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* w = static_cast<NativeWindow*>(data);
+    const PageEnd end = reason == WEBKIT_WEB_PROCESS_CRASHED              ? PageEnd::crashed
+                        : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? PageEnd::memory_limit
+                                                                             : PageEnd::ended_by_program;
+    if (end == PageEnd::ended_by_program) return;
+    const std::string what = "The page of the window \"" + w->label + "\" ended (" +
+                             (end == PageEnd::crashed ? "its process crashed" : "over the engine's memory limit") + ")";
+    if (!w->recovery.reload_after(end, PageRecovery::Clock::now())) {
+      log::error(what + " again within " + std::to_string(PageRecovery::kLoopWindow.count()) +
+                 " s of being loaded again; it stays closed");
+      return;
+    }
+    log::warn(what + "; loading it again");
+    webkit_web_view_reload(view);
+  }
+
   static void view_close(WebKitWebView*, gpointer data) {
     auto* w = static_cast<NativeWindow*>(data);
     w->shell->on_close_request(w->label);
@@ -244,6 +261,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
     trim_context_menu(w->view, &window_texts_);
     g_signal_connect(w->view, "script-dialog", G_CALLBACK(Callbacks::script_dialog), nullptr);
     g_signal_connect(w->view, "close", G_CALLBACK(Callbacks::view_close), w.get());
+    g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(Callbacks::web_process_terminated), w.get());
 
     w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(w->window);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "shell/gtk/page_recovery.h"
+
 namespace kova::shell::gtk {
 
 class GtkShell;
@@ -17,6 +19,7 @@ struct NativeWindow {
   JSCContext* script_context = nullptr;  // for building replies to the page
   int prev_x = 0;  // last position while not maximised
   int prev_y = 0;
+  PageRecovery recovery;  // whether the page comes back after its web process ended
 };
 
 }  // namespace kova::shell::gtk

@@ -3,7 +3,7 @@
 // without a tray, the quit path and Ctrl+Q.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { HostSession, sleep, startProgram, tempEnvironment, visibleWindows, waitFor, xdotool } from './harness.mjs';
@@ -120,6 +120,25 @@ for (const [how, quit] of [
       ['width', 'height', 'x', 'y', 'prev_x', 'prev_y', 'maximized', 'visible', 'decorated', 'fullscreen']);
     assert.equal(saved.main.width, 1280);
   } finally {
+    environment.cleanup();
+  }
+});
+
+test('a page whose web process crashes is loaded again', async () => {
+  const environment = tempEnvironment({ KOVA_LOG: 'kova_desktop_lib=debug' });
+  const program = startProgram(environment.env);
+  const pageStarts = () => program.output.split('host command get_session from main').length - 1;
+  const webProcess = () => execFileSync('pgrep', ['-P', String(program.pid), '-f', 'WebKitWebProcess'], { encoding: 'utf8' }).trim();
+  try {
+    await waitFor(() => pageStarts() === 1, 'the page to start');
+    const crashed = webProcess();
+    process.kill(Number(crashed), 'SIGKILL');
+    await waitFor(() => pageStarts() === 2, 'the page to start again');
+    assert.match(program.output, /The page of the window "main" ended \(its process crashed\); loading it again/);
+    assert.notEqual(webProcess(), crashed);
+  } finally {
+    program.kill('SIGTERM');
+    await program.exited;
     environment.cleanup();
   }
 });
