@@ -1,7 +1,8 @@
 // KOVA beside its references, interleaved round by round: the desktop program (A), the engine
 // alone — one WebKitGTK window on a trivial page with the program's web-view settings (B,
-// bench/host/reference/minimal_window.c) — and a Chromium app window on the interface served by
-// the local service (C). For each: time to window (the X server's MapNotify of the program's
+// bench/host/reference/minimal_window.c) — the same window on the interface served by the local
+// service (C: what the interface costs in the engine without the host; its "mounted" is the page's
+// load) and a Chromium app window on that interface (D). For each: time to window (the X server's MapNotify of the program's
 // first top-level window, read from `xev` as it happens), start to "App mounted successfully",
 // and PSS / anonymous PSS of the whole process tree once settled. Medians, then the ratios.
 //
@@ -23,6 +24,11 @@ function minimal() {
   return measure(minimalBinary, [], environment.env, 'App mounted successfully').finally(environment.cleanup);
 }
 
+function minimalOnInterface(service) {
+  const environment = tempEnvironment({ KOVA_SERVICE_CA: service.caFile });
+  return measure(minimalBinary, [`${service.origin}/`], environment.env, 'App mounted successfully').finally(environment.cleanup);
+}
+
 function chromiumApp(origin) {
   const environment = tempEnvironment();
   const args = [
@@ -34,14 +40,16 @@ function chromiumApp(origin) {
 }
 
 const service = await startService({ ui: join(buildDir, 'ui-dist') });
-const results = { kova: [], minimal: [], chromium: [] };
+const results = { kova: [], minimal: [], interface: [], chromium: [] };
 try {
   await kova();  // warm the disk cache for all three
   await minimal();
+  await minimalOnInterface(service);
   await chromiumApp(service.origin);
   for (let round = 1; round <= rounds; round++) {
     results.kova.push(await kova());
     results.minimal.push(await minimal());
+    results.interface.push(await minimalOnInterface(service));
     results.chromium.push(await chromiumApp(service.origin));
     console.log(`round ${round}/${rounds} done, load average ${loadAverage()}`);
   }
@@ -56,9 +64,9 @@ const summary = Object.fromEntries(Object.entries(results).map(([name, list]) =>
   pssAnon: median(list.map((r) => r.pssAnon)) / 1024,
 }]));
 for (const [name, s] of Object.entries(summary)) {
-  console.log(`${name.padEnd(8)} window ${s.window.toFixed(0)} ms, mounted ${s.mounted.toFixed(0)} ms, PSS ${s.pss.toFixed(0)} MB, anonymous PSS ${s.pssAnon.toFixed(0)} MB`);
+  console.log(`${name.padEnd(9)} window ${s.window.toFixed(0)} ms, mounted ${s.mounted.toFixed(0)} ms, PSS ${s.pss.toFixed(0)} MB, anonymous PSS ${s.pssAnon.toFixed(0)} MB`);
 }
 const ratio = (a, b, key) => (summary[a][key] / summary[b][key]).toFixed(2);
-for (const other of ['minimal', 'chromium']) {
+for (const other of ['minimal', 'interface', 'chromium']) {
   console.log(`KOVA/${other}: window ${ratio('kova', other, 'window')}, mounted ${ratio('kova', other, 'mounted')}, PSS ${ratio('kova', other, 'pss')}, anonymous PSS ${ratio('kova', other, 'pssAnon')}`);
 }

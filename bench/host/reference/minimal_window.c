@@ -3,7 +3,8 @@
  * acceleration off, 1280x800, undecorated). It prints "App mounted successfully" when the page
  * has loaded, as the program's page does when it has mounted. An address given as its one argument
  * is loaded instead of the trivial page, and its title changes are printed (bench/host/message_floor.mjs
- * gives it a page of its own). */
+ * gives it a page of its own; bench/host/reference.mjs the interface from the local service, whose
+ * certificate authority KOVA_SERVICE_CA names, as it does for the program). */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <glib-unix.h>
@@ -28,6 +29,23 @@ static void on_title_changed(WebKitWebView *view, GParamSpec *spec, gpointer dat
   (void)data;
   printf("title: %s\n", webkit_web_view_get_title(view));
   fflush(stdout);
+}
+
+/* The local service's certificate (server.pem beside its authority's) is trusted for the address's
+ * host, as the program trusts it. */
+static void trust_local_service(WebKitWebContext *context, const char *address) {
+  const char *authority = g_getenv("KOVA_SERVICE_CA");
+  char *folder = authority != NULL ? g_path_get_dirname(authority) : NULL;
+  char *file = folder != NULL ? g_build_filename(folder, "server.pem", NULL) : NULL;
+  GUri *uri = g_uri_parse(address, G_URI_FLAGS_NONE, NULL);
+  GTlsCertificate *certificate = file != NULL ? g_tls_certificate_new_from_file(file, NULL) : NULL;
+  g_free(folder);
+  g_free(file);
+  if (certificate != NULL && uri != NULL && g_uri_get_host(uri) != NULL) {
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, g_uri_get_host(uri));
+  }
+  g_clear_object(&certificate);
+  if (uri != NULL) g_uri_unref(uri);
 }
 
 static gboolean on_quit_signal(gpointer data) {
@@ -62,6 +80,7 @@ int main(int argc, char **argv) {
   g_unix_signal_add(SIGTERM, on_quit_signal, NULL);
 
   if (argc > 1) g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), NULL);
+  if (argc > 1) trust_local_service(context, argv[1]);
   if (argc > 1) webkit_web_view_load_uri(view, argv[1]);
   else webkit_web_view_load_html(view, kPage, "kova-minimal://localhost/");
   gtk_widget_show_all(window);
