@@ -127,7 +127,8 @@ class MediaPermissions : public ::testing::Test {
     GtkDialog* dialog = shown_dialog();
     if (!dialog) return "no dialog";
     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(dialog, response)));
-    EXPECT_TRUE(spin_until([&] { return outcome() != "waiting"; }));
+    // the dialog can be up before the page's "waiting" title has reached this process
+    EXPECT_TRUE(spin_until([&] { return outcome() != "waiting" && outcome() != "not asked"; }));
     EXPECT_EQ(shown_dialog(), nullptr);
     return outcome();
   }
