@@ -10,10 +10,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "shell/core_operations.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/http_scope.h"
+#include "shell/log.h"
 #include "shell/plugins/plugins.h"
 #include "shell/request_bodies.h"
 
@@ -28,6 +30,8 @@ struct Request {
   GObjectPtr<GInputStream> body;
   std::string body_id;  // the id its body is posted under, until fetch_send takes it
   std::optional<std::string> carried_body;  // a small body that came in the message itself
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> sent_body{nullptr, g_bytes_unref};  // kept for a resend
+  bool resent = false;
 };
 
 // A body this small rides in the message as base64: posting it to its address costs a round trip
@@ -43,6 +47,7 @@ struct HttpClient {
   GObjectPtr<GTlsDatabase> extra_ca;
   std::map<std::uint64_t, std::shared_ptr<Request>> requests;
   std::uint64_t next_rid = 1;
+  std::unordered_set<guint64> answered_connections;  // libsoup's ids of connections that carried an answer
 
   std::shared_ptr<Request> find(const Args& args, Reply& reply) {
     auto rid = args.u64("rid");
@@ -128,12 +133,11 @@ Status attach_body(Request& request) {
   if (!bytes) return fail(bytes.error());
   if (!*bytes) return {};
   auto* owned = new std::string(std::move(**bytes));
-  GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  request.sent_body.reset(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                     [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
   SoupMessage* message = request.message.get();
   const char* type = soup_message_headers_get_content_type(soup_message_get_request_headers(message), nullptr);
-  soup_message_set_request_body_from_bytes(message, type, body);
-  g_bytes_unref(body);
+  soup_message_set_request_body_from_bytes(message, type, request.sent_body.get());
   return {};
 }
 
@@ -171,8 +175,7 @@ Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
   // Every service call is a POST, and libsoup opens a new connection for each request whose
   // method is not idempotent: a TCP and TLS handshake per call (about 12 ms of this process's
   // CPU on the two-core test machine). Marked idempotent, a request may take an idle kept-alive
-  // connection instead; libsoup still never sends a POST twice, since only the method, not this
-  // flag, lets it resend a request after a reused connection failed.
+  // connection instead (libsoup itself resends only by method; see resend_on_new_connection).
   soup_message_add_flags(message, SOUP_MESSAGE_IDEMPOTENT);
   g_signal_connect(message, "accept-certificate", G_CALLBACK(accept_certificate), &client);
   const std::uint64_t rid = client.next_rid++;
@@ -206,16 +209,52 @@ struct SendState {
   Reply reply;
 };
 
+void on_sent(GObject* source, GAsyncResult* result, gpointer data);
+
+void send(std::unique_ptr<SendState> state) {
+  SoupSession* session = state->client->session.get();
+  SoupMessage* message = state->request->message.get();
+  GCancellable* cancellable = state->request->cancellable.get();
+  soup_session_send_async(session, message, G_PRIORITY_DEFAULT, cancellable, on_sent, state.release());
+}
+
+// A kept connection the service closed just as a request went out fails that request before any
+// answer. libsoup resends only requests of idempotent methods then; a call is sent once more, on a
+// new connection, since a service that closed an idle connection has not read what came after.
+bool resend_on_new_connection(SendState& state, const GError* error) {
+  Request& request = *state.request;
+  SoupMessage* message = request.message.get();
+  if (request.resent || soup_message_get_status(message) != 0) return false;
+  if (error->domain == G_TLS_ERROR || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    return false;
+  }
+  if (!state.client->answered_connections.contains(soup_message_get_connection_id(message))) return false;
+  request.resent = true;
+  soup_message_add_flags(message, SOUP_MESSAGE_NEW_CONNECTION);
+  if (request.sent_body != nullptr) {
+    const char* type = soup_message_headers_get_content_type(soup_message_get_request_headers(message), nullptr);
+    soup_message_set_request_body_from_bytes(message, type, request.sent_body.get());
+  }
+  return true;
+}
+
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<SendState> state(static_cast<SendState*>(data));
   GError* error = nullptr;
   GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+  if (body == nullptr && resend_on_new_connection(*state, error)) {
+    log::warn(std::string("a kept connection to the service failed (") + error->message + "); sending on a new one");
+    g_error_free(error);
+    return send(std::move(state));
+  }
   if (body == nullptr) {
     state->client->requests.erase(state->rid);
     state->reply(fail(error->message));
     g_error_free(error);
     return;
   }
+  state->client->answered_connections.insert(soup_message_get_connection_id(state->request->message.get()));
   state->request->body = GObjectPtr<GInputStream>(body);
   state->reply(response_head(state->request->message.get(), state->rid));
 }
@@ -281,9 +320,7 @@ PluginInit http_plugin() {
         client->requests.erase(*args.u64("rid"));
         return reply(fail(attached.error()));
       }
-      auto* state = new SendState{client, *args.u64("rid"), request, std::move(reply)};
-      soup_session_send_async(client->session.get(), request->message.get(), G_PRIORITY_DEFAULT,
-                              request->cancellable.get(), on_sent, state);
+      send(std::make_unique<SendState>(SendState{client, *args.u64("rid"), request, std::move(reply)}));
     });
     router.add_operation("http", "fetch_read_body", [client](const Call& call, Reply reply) {
       const Args args(call.args, call.command);

@@ -8,20 +8,32 @@ import { after, before, describe, test } from 'node:test';
 import { skipReason, startService } from '../lib/service.mjs';
 import { HostSession, serviceEnvironment, signInThroughTheForm, waitFor } from './harness.mjs';
 
-// A TCP relay in front of the service that counts the connections made through it.
+// A TCP relay in front of the service that counts the connections made through it, and can play a
+// service that closes its kept connections just as the next request on them comes in.
 async function countingRelay(port) {
   const sockets = new Set();
+  const clients = new Set();
+  const closing = new Set();
   const relay = { connections: 0 };
   const server = createServer((socket) => {
     relay.connections++;
+    clients.add(socket);
+    socket.on('close', () => clients.delete(socket));
     const upstream = connect(port, '127.0.0.1');
     for (const end of [socket, upstream]) {
       sockets.add(end);
       end.on('error', () => {});
       end.on('close', () => [socket, upstream].forEach((other) => other.destroy()));
     }
-    socket.pipe(upstream).pipe(socket);
+    socket.on('data', (chunk) => {
+      if (!closing.delete(socket)) return upstream.write(chunk);
+      socket.destroy();
+    });
+    upstream.pipe(socket);
   });
+  relay.closeOpenConnectionsOnTheirNextRequest = () => {
+    for (const socket of clients) closing.add(socket);
+  };
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   relay.origin = `https://127.0.0.1:${server.address().port}`;
   relay.close = () => {
@@ -40,7 +52,7 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
     service = await startService();
     relay = await countingRelay(Number(new URL(service.origin).port));
     // the service calls go through the relay; the pages, GIFs and media go straight to the service
-    environment = serviceEnvironment(service, { KOVA_API_BASE: relay.origin });
+    environment = serviceEnvironment(service, { KOVA_API_BASE: relay.origin, KOVA_LOG: 'warn' });
     session = await HostSession.start(environment);
     await signInThroughTheForm(session, service, 'nova@demo.test');
   });
@@ -137,24 +149,35 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
     ]);
   });
 
+  // `count` service calls one after another through the bridge, each answer read to its end, as the
+  // interface's service client makes them; answers their statuses.
+  const calls = (count) => session.evaluate(`async () => {
+    const host = window.__KOVA__;
+    const config = { method: 'POST', url: '${relay.origin}/no-such-route', headers: [] };
+    const statuses = [];
+    for (let i = 0; i < ${count}; i++) {
+      const rid = await host.invoke('plugin:http|fetch', { clientConfig: config, body: { base64: 'gA==' } });
+      const head = await host.invoke('plugin:http|fetch_send', { rid });
+      await new Promise((done, fail) => {
+        const channel = new host.Channel((message) => message.at(-1) === 1 && done());
+        host.invoke('plugin:http|fetch_read_body', { rid, streamChannel: channel }).catch(fail);
+      });
+      statuses.push(head.status);
+    }
+    return statuses;
+  }`);
+
   test('service calls one after another share one kept-alive connection', async () => {
     const before = relay.connections;
-    const statuses = await session.evaluate(`async () => {
-      const host = window.__KOVA__;
-      const config = { method: 'POST', url: '${relay.origin}/no-such-route', headers: [] };
-      const statuses = [];
-      for (let i = 0; i < 20; i++) {
-        const rid = await host.invoke('plugin:http|fetch', { clientConfig: config, body: { base64: 'gA==' } });
-        const head = await host.invoke('plugin:http|fetch_send', { rid });
-        await new Promise((done, fail) => {
-          const channel = new host.Channel((message) => message.at(-1) === 1 && done());
-          host.invoke('plugin:http|fetch_read_body', { rid, streamChannel: channel }).catch(fail);
-        });
-        statuses.push(head.status);
-      }
-      return statuses;
-    }`);
-    assert.deepEqual(statuses, Array(20).fill(404));
+    assert.deepEqual(await calls(20), Array(20).fill(404));
     assert.ok(relay.connections - before <= 1, `20 calls opened ${relay.connections - before} connections`);
+  });
+
+  test('a call whose kept connection the service closes as it goes out is sent again on a new one', async () => {
+    assert.deepEqual(await calls(1), [404]);
+    // (the page's live streams come through the relay too, and are closed on their next frame)
+    relay.closeOpenConnectionsOnTheirNextRequest();
+    assert.deepEqual(await calls(1), [404]);
+    assert.match(session.output, /a kept connection to the service failed \(.*\); sending on a new one/);
   });
 });
