@@ -16,7 +16,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { sleep, waitFor } from '../../tests/e2e/lib/wait.mjs';
 import { HostSession, reloadUntilSignedIn, sendUntil, serviceEnvironment } from '../../tests/e2e/host/harness.mjs';
-import { cpuSeconds, loadAverage, processName, processTree } from '../lib/processes.mjs';
+import { cpuByKind, loadAverage, processKinds } from '../lib/processes.mjs';
 
 const [messagesArgument, variant = 'shown'] = process.argv.slice(2).filter((argument, i, all) => !argument.startsWith('--') && all[i - 1] !== '--perf');
 const tallyLog = process.argv.includes('--log');
@@ -48,13 +48,7 @@ function recordProfile(pid, file) {
 // The program the WebDriver session started, and its processes by kind.
 function programProcesses(session) {
   const [host] = execFileSync('pgrep', ['-P', String(session.driver.pid)], { encoding: 'utf8' }).split('\n').filter(Boolean).map(Number);
-  const kinds = { host: [host], web: [], network: [] };
-  for (const pid of processTree(host).slice(1)) {
-    const name = processName(pid) ?? '';
-    if (name.startsWith('WebKitWebProces')) kinds.web.push(pid);
-    else if (name.startsWith('WebKitNetworkPr')) kinds.network.push(pid);
-  }
-  return kinds;
+  return processKinds(host);
 }
 
 // The host's log lines by kind (time stamps and numbers left out), most frequent first.
@@ -67,7 +61,6 @@ function printTally(log) {
   for (const [kind, count] of [...tally].sort((a, b) => b[1] - a[1]).slice(0, 15)) console.log(`${String(count).padStart(6)}  ${kind}`);
 }
 
-const cpuOf = (kinds) => Object.fromEntries(Object.entries(kinds).map(([kind, pids]) => [kind, pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0)]));
 const minus = (a, b) => Object.fromEntries(Object.keys(a).map((kind) => [kind, a[kind] - b[kind]]));
 
 // The page counts the in-app toasts it adds (nova's window has focus), so the run knows when the last arrived.
@@ -101,16 +94,16 @@ try {
   await sleep(3000);  // let the start-up work finish
 
   const kinds = programProcesses(session);
-  const startedIdle = cpuOf(kinds);
+  const startedIdle = cpuByKind(kinds);
   const idleStart = performance.now();
   const runMs = messages * GAP_MS * 1.5 + 2000;  // an estimate; the idle stretch is scaled to the real run below
   await sleep(runMs);
-  const idle = minus(cpuOf(kinds), startedIdle);
+  const idle = minus(cpuByKind(kinds), startedIdle);
   const idleMs = performance.now() - idleStart;
 
   const profiles = perfPrefix ? [recordProfile(kinds.host[0], `${perfPrefix}.host.data`), recordProfile(kinds.web[0], `${perfPrefix}.web.data`)] : [];
   const logBefore = session.output.length;
-  const startedRun = cpuOf(kinds);
+  const startedRun = cpuByKind(kinds);
   const runStart = performance.now();
   for (let n = 1; n <= messages; n++) {
     await service.call(pixel, 'sendChatMessage', { chat, content: `message ${n} from pixel` });
@@ -118,7 +111,7 @@ try {
   }
   await waitFor(() => session.execute(`return window.__toastsSeen >= ${messages + seenBefore}`), 'the last toast', 120000);
   await sleep(1000);  // the last toast's follow-up work (tray, timers)
-  const run = minus(cpuOf(kinds), startedRun);
+  const run = minus(cpuByKind(kinds), startedRun);
   const ranMs = performance.now() - runStart;
   await Promise.all(profiles.map((stop) => stop()));
 

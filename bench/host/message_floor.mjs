@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { buildDir, tempEnvironment } from '../../tests/e2e/host/harness.mjs';
 import { sleep } from '../../tests/e2e/lib/wait.mjs';
-import { cpuSeconds, loadAverage, processName, processTree } from '../lib/processes.mjs';
+import { cpuByKind, loadAverage, processKinds, processTree } from '../lib/processes.mjs';
 
 const messages = Number(process.argv[2] ?? 500);
 const mode = process.argv[3] ?? 'number';
@@ -55,16 +55,6 @@ writeFileSync(pageFile, page);
 const program = join(buildDir, 'bench/host/reference/kova-minimal-window');
 const child = spawn(program, [pathToFileURL(pageFile).href], { env: environment.env, stdio: ['ignore', 'pipe', 'ignore'] });
 
-function processes() {
-  const kinds = { host: [child.pid], web: [], network: [] };
-  for (const pid of processTree(child.pid).slice(1)) {
-    const name = processName(pid) ?? '';
-    if (name.startsWith('WebKitWebProces')) kinds.web.push(pid);
-    else if (name.startsWith('WebKitNetworkPr')) kinds.network.push(pid);
-  }
-  return kinds;
-}
-const cpuOf = (kinds) => Object.fromEntries(Object.entries(kinds).map(([kind, pids]) => [kind, pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0)]));
 const minus = (a, b) => Object.fromEntries(Object.keys(a).map((kind) => [kind, a[kind] - b[kind]]));
 
 let output = '';
@@ -80,17 +70,17 @@ try {
   await printed('App mounted successfully');
   const loadedAt = performance.now();
   await sleep(2000);
-  const kinds = processes();
-  const idleStart = cpuOf(kinds);
+  const kinds = processKinds(child.pid);
+  const idleStart = cpuByKind(kinds);
   await sleep(IDLE_MS);
-  const idle = minus(cpuOf(kinds), idleStart);
+  const idle = minus(cpuByKind(kinds), idleStart);
   // the burst's count starts half a second early; the idle rate takes that half second out again
   await sleep(loadedAt + BURST_AFTER_MS - 500 - performance.now());
   if (output.includes('title: floor burst')) throw new Error('the burst began before the run could time it');
-  const burstStart = cpuOf(kinds);
+  const burstStart = cpuByKind(kinds);
   const startedAt = performance.now();
   await printed('title: floor done');
-  const burst = minus(cpuOf(kinds), burstStart);
+  const burst = minus(cpuByKind(kinds), burstStart);
   const burstMs = performance.now() - startedAt;
   const scale = burstMs / IDLE_MS;
   const perMessageMs = (kind) => ((burst[kind] - idle[kind] * scale) / messages) * 1000;

@@ -11,7 +11,7 @@ import { Packr } from 'msgpackr';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { sleep } from '../../tests/e2e/lib/wait.mjs';
 import { HostSession, hostBinary, serviceEnvironment, waitFor } from '../../tests/e2e/host/harness.mjs';
-import { cpuSeconds, loadAverage, median, processName, processTree } from '../lib/processes.mjs';
+import { cpuByKind, loadAverage, median, processKinds } from '../lib/processes.mjs';
 
 const calls = Number(process.argv[2] ?? 200);
 const rounds = Number(process.argv[3] ?? 3);
@@ -41,16 +41,9 @@ const CALLS = (origin, count, body) => `async () => {
 
 function programProcesses(session) {
   const [host] = execFileSync('pgrep', ['-P', String(session.driver.pid)], { encoding: 'utf8' }).split('\n').filter(Boolean).map(Number);
-  const kinds = { host: [host], web: [], network: [] };
-  for (const pid of processTree(host).slice(1)) {
-    const name = processName(pid) ?? '';
-    if (name.startsWith('WebKitWebProces')) kinds.web.push(pid);
-    else if (name.startsWith('WebKitNetworkPr')) kinds.network.push(pid);
-  }
-  return kinds;
+  return processKinds(host);
 }
 
-const cpuOf = (kinds) => Object.fromEntries(Object.entries(kinds).map(([kind, pids]) => [kind, pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0)]));
 
 async function run(service, binary, body) {
   const environment = serviceEnvironment(service);
@@ -59,17 +52,17 @@ async function run(service, binary, body) {
     await waitFor(() => session.execute('return !!window.__KOVA__').catch(() => false), 'the page');
     await sleep(3000);  // start-up settles
     const kinds = programProcesses(session);
-    const idleStart = cpuOf(kinds);
+    const idleStart = cpuByKind(kinds);
     const idleFrom = performance.now();
     await session.evaluate(CALLS(service.origin, 5, body));  // warm: the first call opens a connection
     await sleep(2000);
     const idleMs = performance.now() - idleFrom;
-    const idle = cpuOf(kinds);
-    const before = cpuOf(kinds);
+    const idle = cpuByKind(kinds);
+    const before = cpuByKind(kinds);
     const from = performance.now();
     const times = await session.evaluate(CALLS(service.origin, calls, body));
     const runMs = performance.now() - from;
-    const after = cpuOf(kinds);
+    const after = cpuByKind(kinds);
     const perCall = {};
     for (const kind of Object.keys(kinds)) {
       const idleRate = (idle[kind] - idleStart[kind]) / idleMs;

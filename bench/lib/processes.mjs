@@ -46,6 +46,21 @@ export function cpuSeconds(pid) {
 }
 
 /** Proportional set size, anonymous PSS and RSS of `pids` together, in KiB. */
+// A program's processes by kind: itself (the UI process) and the engine's web and network processes.
+export function processKinds(program) {
+  const kinds = { host: [program], web: [], network: [] };
+  for (const pid of processTree(program).slice(1)) {
+    const name = processName(pid) ?? '';
+    if (name.startsWith('WebKitWebProces')) kinds.web.push(pid);
+    else if (name.startsWith('WebKitNetworkPr')) kinds.network.push(pid);
+  }
+  return kinds;
+}
+
+// CPU seconds so far of each kind of processKinds().
+export const cpuByKind = (kinds) =>
+  Object.fromEntries(Object.entries(kinds).map(([kind, pids]) => [kind, pids.reduce((sum, pid) => sum + cpuSeconds(pid), 0)]));
+
 export function memoryKiB(pids) {
   const total = { pss: 0, pssAnon: 0, rss: 0 };
   for (const pid of pids) {
