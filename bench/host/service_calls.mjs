@@ -44,7 +44,6 @@ function programProcesses(session) {
   return processKinds(host);
 }
 
-
 async function run(service, binary, body) {
   const environment = serviceEnvironment(service);
   const session = await HostSession.start(environment, binary);
@@ -52,9 +51,9 @@ async function run(service, binary, body) {
     await waitFor(() => session.execute('return !!window.__KOVA__').catch(() => false), 'the page');
     await sleep(3000);  // start-up settles
     const kinds = programProcesses(session);
+    await session.evaluate(CALLS(service.origin, 5, body));  // warm: the first call opens a connection
     const idleStart = cpuByKind(kinds);
     const idleFrom = performance.now();
-    await session.evaluate(CALLS(service.origin, 5, body));  // warm: the first call opens a connection
     await sleep(2000);
     const idleMs = performance.now() - idleFrom;
     const idle = cpuByKind(kinds);

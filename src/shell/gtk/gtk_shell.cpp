@@ -125,8 +125,8 @@ struct Callbacks {
     const std::string what = "The page of the window \"" + w->label + "\" ended (" +
                              (end == PageEnd::crashed ? "its process crashed" : "over the engine's memory limit") + ")";
     if (!w->recovery.reload_after(end, PageRecovery::Clock::now())) {
-      log::error(what + " again within " + std::to_string(PageRecovery::kLoopWindow.count()) +
-                 " s of being loaded again; it stays closed");
+      log::error(what + " within " + std::to_string(PageRecovery::kLoopWindow.count()) +
+                 " s of being loaded again; it is left blank");
       return;
     }
     log::warn(what + "; loading it again");

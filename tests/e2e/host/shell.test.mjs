@@ -1,6 +1,6 @@
 // The real desktop program under Xvfb: the window and its page from the asset
 // table, the content security policy, closing that minimises on a display
-// without a tray, the quit path and Ctrl+Q.
+// without a tray, the quit path and Ctrl+Q, and a page brought back after its process crashed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
