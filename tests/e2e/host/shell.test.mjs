@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { HostSession, sleep, startProgram, tempEnvironment, visibleWindows, waitFor, xdotool } from './harness.mjs';
+import { HostSession, sleep, startProgram, tempEnvironment, visibleWindowOf, visibleWindows, waitFor, xdotool } from './harness.mjs';
 
 const noTray = 'No tray shows the KOVA icon';
 
@@ -96,21 +96,22 @@ test('paints its clear parts itself only when the screen has no compositor', asy
   }
 });
 
-async function pressCtrlQ() {
-  const [id] = await visibleWindows('KOVA');
+async function pressCtrlQ(id) {
   await xdotool('windowfocus', '--sync', id);
   await xdotool('key', '--clearmodifiers', 'ctrl+q');
 }
 
 for (const [how, quit] of [
   ['the quit path', (program) => program.kill('SIGTERM')],
-  ['Ctrl+Q in the main window', () => pressCtrlQ()],
+  ['Ctrl+Q in the main window', (program, window) => pressCtrlQ(window)],
 ]) test(`${how} exits with code 0 and saves the window placement`, async () => {
   const environment = tempEnvironment();
   try {
     const program = startProgram(environment.env);
-    await waitFor(async () => (await visibleWindows('KOVA')).length === 1, 'the KOVA window');
-    await quit(program);
+    const window = await waitFor(() => visibleWindowOf(program.pid), 'the KOVA window').catch(async (error) => {
+      throw new Error(`${error.message}; KOVA windows on the display: ${await visibleWindows('KOVA')}\n${program.output}`);
+    });
+    await quit(program, window);
     const { code } = await program.exited;
     assert.equal(code, 0, program.output);
     const file = join(environment.appData, '.window-state.json');
