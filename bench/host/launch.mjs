@@ -2,15 +2,13 @@
 // server's MapNotify, read from `xev` as it happens, not polled), time to a line of its output,
 // and the memory of its whole process tree once settled. Each run has its own HOME, XDG folders
 // and TMPDIR, and only the processes it started are ended.
-import { execFile, spawn } from 'node:child_process';
-import { promisify } from 'node:util';
+import { spawn } from 'node:child_process';
 import { sleep } from '../../tests/e2e/lib/wait.mjs';
-import { hostBinary, tempEnvironment } from '../../tests/e2e/host/harness.mjs';
+import { hostBinary, tempEnvironment, windowPid } from '../../tests/e2e/host/harness.mjs';
 import { memoryKiB, processTree } from '../lib/processes.mjs';
 
 const SETTLE_MS = 3000;
 const LIMIT_MS = 90000;
-const run = promisify(execFile);
 
 // Resolves with the time the first ordinary top-level window of a process in `tree()` is mapped.
 function watchFirstWindow(tree) {
@@ -38,9 +36,7 @@ function watchFirstWindow(tree) {
 }
 
 async function belongsTo(window, pids) {
-  const { stdout } = await run('xprop', ['-id', window, '_NET_WM_PID']).catch(() => ({ stdout: '' }));
-  const pid = Number(/= (\d+)/.exec(stdout)?.[1]);
-  return pids.includes(pid);
+  return pids.includes(await windowPid(window));
 }
 
 // Starts `command`, waits for its window and its "App mounted successfully", measures its tree.

@@ -55,12 +55,16 @@ export async function windowState(id) {
   return (await run('xprop', ['-id', id, '_NET_WM_STATE'])).stdout;
 }
 
-// The visible KOVA window of the program `pid` (by the window's _NET_WM_PID), if it has one: another
-// copy's window on the same display is not it.
+// The process that made window `id` (its _NET_WM_PID), or 0 when it names none.
+export function windowPid(id) {
+  return run('xprop', ['-id', id, '_NET_WM_PID']).then(({ stdout }) => Number(/= (\d+)/.exec(stdout)?.[1] ?? 0), () => 0);
+}
+
+// The visible KOVA window of the program `pid`, if it has one: another copy's window on the same
+// display is not it.
 export async function visibleWindowOf(pid) {
   for (const id of await visibleWindows('KOVA')) {
-    const owner = await run('xprop', ['-id', id, '_NET_WM_PID']).then(({ stdout }) => Number(/= (\d+)/.exec(stdout)?.[1]), () => 0);
-    if (owner === pid) return id;
+    if ((await windowPid(id)) === pid) return id;
   }
   return undefined;
 }
