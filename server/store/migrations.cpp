@@ -472,6 +472,15 @@ CREATE TABLE post_views (
   PRIMARY KEY (post, viewer)
 ) WITHOUT ROWID;
 )sql",
+    // 14: a reply lives where its thread does, so it is seen by the same people as the post it answers
+    R"sql(
+WITH RECURSIVE thread(id, group_id) AS (
+  SELECT id, group_id FROM posts WHERE reply_to IS NULL
+  UNION ALL SELECT posts.id, thread.group_id FROM posts JOIN thread ON posts.reply_to = thread.id
+)
+UPDATE posts SET group_id = (SELECT thread.group_id FROM thread WHERE thread.id = posts.id)
+WHERE reply_to IS NOT NULL;
+)sql",
 };
 
 int64_t schema_version(Database& db) {
