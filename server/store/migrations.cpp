@@ -481,6 +481,105 @@ WITH RECURSIVE thread(id, group_id) AS (
 UPDATE posts SET group_id = (SELECT thread.group_id FROM thread WHERE thread.id = posts.id)
 WHERE reply_to IS NOT NULL;
 )sql",
+    // 15: the catalogue in the offered languages (achievements here, shop items and games where
+    // they are added), answered in the caller's language and else as stored (English); Pellom's
+    // achievements; a notification's type and the data its text is made of, so the interface can
+    // word it in the reader's language
+    R"sql(
+CREATE TABLE achievement_texts (
+  achievement INTEGER NOT NULL REFERENCES achievements(id) ON DELETE CASCADE,
+  language TEXT NOT NULL,
+  name TEXT NOT NULL,
+  description TEXT,
+  PRIMARY KEY (achievement, language)
+) WITHOUT ROWID;
+CREATE TABLE shop_item_texts (
+  item INTEGER NOT NULL REFERENCES shop_items(id) ON DELETE CASCADE,
+  language TEXT NOT NULL,
+  name TEXT NOT NULL,
+  description TEXT,
+  PRIMARY KEY (item, language)
+) WITHOUT ROWID;
+CREATE TABLE game_texts (
+  game INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
+  language TEXT NOT NULL,
+  description TEXT NOT NULL,
+  PRIMARY KEY (game, language)
+) WITHOUT ROWID;
+ALTER TABLE notifications ADD COLUMN type TEXT;
+ALTER TABLE notifications ADD COLUMN data TEXT;
+INSERT INTO achievements (id, game, key, name, description, icon, points, tier, created) VALUES
+  (9, 2, 'pellom_first_game', 'First Run', 'Finish your first Pellom game.', '🕹️', 5, 'tin', 1765756800000),
+  (10, 2, 'pellom_score_100', 'Bit Collector', 'Score 100 points in one Pellom game.', '💾', 10, 'bronze', 1765756800000),
+  (11, 2, 'pellom_score_500', 'Byte Hoarder', 'Score 500 points in one Pellom game.', '🏅', 25, 'silver', 1765756800000);
+INSERT INTO achievement_texts (achievement, language, name, description) VALUES
+  (1, 'de', 'Erster Sieg', 'Gewinne deine erste ORBIX-Partie.'),
+  (1, 'es', 'Primera victoria', 'Gana tu primera partida de ORBIX.'),
+  (1, 'fr', 'Première victoire', 'Gagne ta première partie d’ORBIX.'),
+  (1, 'hi', 'पहली जीत', 'अपना पहला ORBIX मैच जीतें।'),
+  (1, 'ru', 'Первая победа', 'Выиграй свою первую партию в ORBIX.'),
+  (1, 'zh', '首胜', '赢得你的第一场 ORBIX 对局。'),
+  (2, 'de', 'Nelly geschubst', 'Besiege Neuling Nelly.'),
+  (2, 'es', 'Nelly apartada', 'Vence a Nelly (novata).'),
+  (2, 'fr', 'Nelly bousculée', 'Bats Nelly (novice).'),
+  (2, 'hi', 'नेली को हराया', 'नेली (नौसिखिया) को हराएँ।'),
+  (2, 'ru', 'Нелли повержена', 'Обыграй Нелли (новичок).'),
+  (2, 'zh', '轻推内莉', '击败内莉（新手）。'),
+  (3, 'de', 'Al ausgespielt', 'Besiege Leichtgewicht Al.'),
+  (3, 'es', 'Al superado', 'Vence a Al (fácil).'),
+  (3, 'fr', 'Al déjoué', 'Bats Al (facile).'),
+  (3, 'hi', 'अल को मात', 'अल (आसान) को हराएँ।'),
+  (3, 'ru', 'Эл переигран', 'Обыграй Эла (лёгкий).'),
+  (3, 'zh', '智胜阿尔', '击败阿尔（简单）。'),
+  (4, 'de', 'Maddy gemeistert', 'Besiege Mittelgewicht Maddy.'),
+  (4, 'es', 'Maddy dominada', 'Vence a Maddy (media).'),
+  (4, 'fr', 'Maddy maîtrisée', 'Bats Maddy (moyenne).'),
+  (4, 'hi', 'मैडी पर महारत', 'मैडी (मध्यम) को हराएँ।'),
+  (4, 'ru', 'Мэдди покорена', 'Обыграй Мэдди (средняя).'),
+  (4, 'zh', '征服玛蒂', '击败玛蒂（中等）。'),
+  (5, 'de', 'Albert gestürzt', 'Besiege Schwergewicht Albert, der fehlerfrei spielt.'),
+  (5, 'es', 'Albert derribado', 'Vence a Albert (difícil), que juega a la perfección.'),
+  (5, 'fr', 'Albert renversé', 'Bats Albert (difficile), qui joue parfaitement.'),
+  (5, 'hi', 'अल्बर्ट धराशायी', 'अल्बर्ट (कठिन) को हराएँ, जो बिना चूक खेलता है।'),
+  (5, 'ru', 'Альберт низвергнут', 'Обыграй Альберта (сложный), который играет безупречно.'),
+  (5, 'zh', '扳倒阿尔伯特', '击败下棋毫无失误的阿尔伯特（困难）。'),
+  (6, 'de', 'Hattrick', 'Gewinne drei ORBIX-Partien in Folge.'),
+  (6, 'es', 'Triplete', 'Gana tres partidas de ORBIX seguidas.'),
+  (6, 'fr', 'Coup du chapeau', 'Gagne trois parties d’ORBIX d’affilée.'),
+  (6, 'hi', 'हैट्रिक', 'लगातार तीन ORBIX मैच जीतें।'),
+  (6, 'ru', 'Хет-трик', 'Выиграй три партии в ORBIX подряд.'),
+  (6, 'zh', '帽子戏法', '连续赢得三场 ORBIX 对局。'),
+  (7, 'de', 'Unaufhaltsam', 'Gewinne fünf ORBIX-Partien in Folge.'),
+  (7, 'es', 'Imparable', 'Gana cinco partidas de ORBIX seguidas.'),
+  (7, 'fr', 'Inarrêtable', 'Gagne cinq parties d’ORBIX d’affilée.'),
+  (7, 'hi', 'अजेय', 'लगातार पाँच ORBIX मैच जीतें।'),
+  (7, 'ru', 'Неудержимый', 'Выиграй пять партий в ORBIX подряд.'),
+  (7, 'zh', '势不可挡', '连续赢得五场 ORBIX 对局。'),
+  (8, 'de', 'Freundschaftliche Rivalen', 'Gewinne eine ORBIX-Partie gegen jemanden aus deiner Freundesliste.'),
+  (8, 'es', 'Rival amistoso', 'Gana una partida de ORBIX contra un amigo.'),
+  (8, 'fr', 'Rivalité amicale', 'Gagne une partie d’ORBIX contre un ami.'),
+  (8, 'hi', 'दोस्ताना प्रतिद्वंद्वी', 'किसी दोस्त के विरुद्ध एक ORBIX मैच जीतें।'),
+  (8, 'ru', 'Дружеское соперничество', 'Выиграй партию в ORBIX у друга.'),
+  (8, 'zh', '友好对手', '在 ORBIX 对局中战胜一位好友。'),
+  (9, 'de', 'Erste Runde', 'Beende dein erstes Pellom-Spiel.'),
+  (9, 'es', 'Primera partida', 'Termina tu primera partida de Pellom.'),
+  (9, 'fr', 'Première partie', 'Termine ta première partie de Pellom.'),
+  (9, 'hi', 'पहला खेल', 'अपना पहला Pellom खेल पूरा करें।'),
+  (9, 'ru', 'Первый заход', 'Заверши свою первую игру в Pellom.'),
+  (9, 'zh', '初次上阵', '完成你的第一局 Pellom。'),
+  (10, 'de', 'Bitsammler', 'Erreiche 100 Punkte in einem Pellom-Spiel.'),
+  (10, 'es', 'Coleccionista de bits', 'Consigue 100 puntos en una partida de Pellom.'),
+  (10, 'fr', 'Collectionneur de bits', 'Marque 100 points en une partie de Pellom.'),
+  (10, 'hi', 'बिट संग्राहक', 'एक Pellom खेल में 100 अंक बनाएँ।'),
+  (10, 'ru', 'Собиратель битов', 'Набери 100 очков за одну игру в Pellom.'),
+  (10, 'zh', '比特收集者', '在一局 Pellom 中获得 100 分。'),
+  (11, 'de', 'Byte-Hamster', 'Erreiche 500 Punkte in einem Pellom-Spiel.'),
+  (11, 'es', 'Acaparador de bytes', 'Consigue 500 puntos en una partida de Pellom.'),
+  (11, 'fr', 'Accumulateur d’octets', 'Marque 500 points en une partie de Pellom.'),
+  (11, 'hi', 'बाइट जमाखोर', 'एक Pellom खेल में 500 अंक बनाएँ।'),
+  (11, 'ru', 'Накопитель байтов', 'Набери 500 очков за одну игру в Pellom.'),
+  (11, 'zh', '字节囤积者', '在一局 Pellom 中获得 500 分。');
+)sql",
 };
 
 int64_t schema_version(Database& db) {
