@@ -4,19 +4,17 @@
 // change of the document closes the list. The editor is reached through a small host interface.
 import { LOOKBACK, MIN_QUERY, mentionAtEnd, type MentionKind, type Trigger } from './mentionMatch';
 import type { SuggestionItem, SuggestionSearch } from './suggestionSearch';
+import type { TriggerLine } from './suggestionPlacement';
 
 export const SEARCH_DELAY_MS = 500;
-
-/** The list is placed this far below the line of the trigger. */
-export const LIST_GAP_PX = 5;
 
 export interface SuggestionHost {
   /** the text before the cursor in its block (at most `length` characters), one more character in front of it, and the cursor */
   textBeforeCursor(length: number): { text: string; before: string; cursor: number } | undefined;
   /** the cursor's document position */
   cursor(): number;
-  /** the screen position of a document position */
-  coordsAt(pos: number): { left: number; bottom: number };
+  /** the screen position of a document position: its left edge and its line's top and bottom */
+  coordsAt(pos: number): TriggerLine;
   /** replaces the document from `from` to `to` with `text` as the pick of a suggestion */
   replace(from: number, to: number, text: string): void;
 }
@@ -28,8 +26,8 @@ export interface Dropdown {
   from: number;
   items: SuggestionItem[];
   selected: number;
-  left: number;
-  top: number;
+  /** the trigger's line on screen, which the list is placed against */
+  line: TriggerLine;
 }
 
 export class MentionSuggestions {
@@ -115,7 +113,7 @@ export class MentionSuggestions {
       return;
     }
     const from = before.cursor - (before.text.length - match.index);
-    const place = this.host.coordsAt(from);
+    const { left, top, bottom } = this.host.coordsAt(from);
     this.round += 1;
     const round = this.round;
     this.dropdown = {
@@ -124,8 +122,7 @@ export class MentionSuggestions {
       from,
       items: [],
       selected: 0,
-      left: place.left,
-      top: place.bottom + LIST_GAP_PX,
+      line: { left, top, bottom },
     };
     this.isLoading = true;
     this.debounceTimer = setTimeout(() => {
