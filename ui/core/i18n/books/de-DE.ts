@@ -702,4 +702,9 @@ export const deDE: Book = {
   mediaServiceRefused: 'Der Bilddienst hat diese Datei nicht angenommen.',
   mediaSlotExpired: 'Dieser Upload-Platz ist abgelaufen. Schließe den Beitrag und beginne erneut.',
   mediaTooLarge: 'Die Datei ist zu groß für den Bilddienst.',
+  callsUnavailableTitle: 'Anrufe sind nicht verfügbar',
+  callsUnavailableReason: 'Für diesen Dienst ist kein Konferenzserver eingerichtet, deshalb können keine Anrufe beginnen.',
+  callsUnavailableButton: 'Anrufe sind nicht verfügbar: Es ist kein Konferenzserver eingerichtet',
+  callNotAllowedReason: 'In diesem Chat kannst du keinen Anruf starten.',
+  callFailedReason: 'Der Anruf konnte nicht aufgebaut werden. Bitte versuche es noch einmal.',
 };

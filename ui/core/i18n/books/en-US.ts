@@ -700,4 +700,9 @@ export const enUS = {
   mediaServiceRefused: 'The image service did not accept this file.',
   mediaSlotExpired: 'This upload slot has expired. Close the post and start again.',
   mediaTooLarge: 'The file is too large for the image service.',
+  callsUnavailableTitle: 'Calls are not available',
+  callsUnavailableReason: 'This service has no conferencing server set up, so calls cannot start.',
+  callsUnavailableButton: 'Calls are not available: no conferencing server is set up',
+  callNotAllowedReason: 'You cannot start a call in this chat.',
+  callFailedReason: 'The call could not be set up. Please try again.',
 };

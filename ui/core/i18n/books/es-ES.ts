@@ -701,4 +701,9 @@ export const esES: Book = {
   mediaServiceRefused: 'El servicio de imágenes no aceptó este archivo.',
   mediaSlotExpired: 'Este espacio de subida ha caducado. Cierra la publicación y empieza de nuevo.',
   mediaTooLarge: 'El archivo es demasiado grande para el servicio de imágenes.',
+  callsUnavailableTitle: 'Las llamadas no están disponibles',
+  callsUnavailableReason: 'Este servicio no tiene configurado ningún servidor de conferencias, así que no se pueden iniciar llamadas.',
+  callsUnavailableButton: 'Las llamadas no están disponibles: no hay ningún servidor de conferencias configurado',
+  callNotAllowedReason: 'No puedes iniciar una llamada en este chat.',
+  callFailedReason: 'No se pudo establecer la llamada. Inténtalo de nuevo.',
 };

@@ -702,4 +702,9 @@ export const frFR: Book = {
   mediaServiceRefused: 'Le service d’images n’a pas accepté ce fichier.',
   mediaSlotExpired: 'Cet emplacement d’envoi a expiré. Fermez la publication et recommencez.',
   mediaTooLarge: 'Le fichier est trop volumineux pour le service d’images.',
+  callsUnavailableTitle: 'Les appels ne sont pas disponibles',
+  callsUnavailableReason: 'Aucun serveur de conférence n’est configuré pour ce service, les appels ne peuvent donc pas démarrer.',
+  callsUnavailableButton: 'Les appels ne sont pas disponibles : aucun serveur de conférence n’est configuré',
+  callNotAllowedReason: 'Tu ne peux pas lancer d’appel dans cette discussion.',
+  callFailedReason: 'L’appel n’a pas pu être établi. Réessaie.',
 };

@@ -702,4 +702,9 @@ export const hiIN: Book = {
   mediaServiceRefused: 'चित्र सेवा ने यह फ़ाइल स्वीकार नहीं की।',
   mediaSlotExpired: 'यह अपलोड स्लॉट समाप्त हो गया है। पोस्ट बंद करें और फिर से शुरू करें।',
   mediaTooLarge: 'फ़ाइल चित्र सेवा के लिए बहुत बड़ी है।',
+  callsUnavailableTitle: 'कॉल उपलब्ध नहीं हैं',
+  callsUnavailableReason: 'इस सेवा के लिए कोई कॉन्फ़्रेंसिंग सर्वर सेट नहीं है, इसलिए कॉल शुरू नहीं हो सकती।',
+  callsUnavailableButton: 'कॉल उपलब्ध नहीं हैं: कोई कॉन्फ़्रेंसिंग सर्वर सेट नहीं है',
+  callNotAllowedReason: 'आप इस चैट में कॉल शुरू नहीं कर सकते।',
+  callFailedReason: 'कॉल सेट नहीं हो सकी। कृपया फिर से कोशिश करें।',
 };

@@ -701,4 +701,9 @@ export const zhCN: Book = {
   mediaServiceRefused: '图片服务未接受此文件。',
   mediaSlotExpired: '此上传位置已过期。请关闭帖子后重新开始。',
   mediaTooLarge: '文件对图片服务来说太大。',
+  callsUnavailableTitle: '通话不可用',
+  callsUnavailableReason: '此服务未设置会议服务器，因此无法发起通话。',
+  callsUnavailableButton: '通话不可用：未设置会议服务器',
+  callNotAllowedReason: '你无法在此聊天中发起通话。',
+  callFailedReason: '无法建立通话，请重试。',
 };
