@@ -8,6 +8,8 @@ const PREVIEW_LENGTH = 100;
 
 export class DirectChats {
   entries = $state<ChatEntry[]>([]);
+  /** unread messages over all the conversations, for the sidebar's badge */
+  readonly unreadTotal = $derived(this.entries.reduce((total, entry) => total + (entry.unreadCount > 0 ? entry.unreadCount : 0), 0));
 
   private unsubscribe: (() => void) | undefined;
 

@@ -139,6 +139,10 @@ describe('deep links', () => {
   it.each([
     ['kova://app/messages/5', '/messages/5'],
     ['kova://app/g/night-owls/chat/7', '/g/night-owls/chat/7'],
+    ['kova://open/groups', '/groups'],
+    ['kova://groups', '/groups'],
+    ['kova://groups/', '/groups'],
+    ['kova://settings', '/settings'],
     ['kova://app', undefined],
     ['kova://app/', undefined],
     ['/home/nova/file.txt', undefined],

@@ -203,7 +203,14 @@ export function isChatLink(href: string | undefined): boolean {
 
 // ---- deep links ----
 
-/** A "scheme://host/path" link names the path after its host; links without one, and texts that are not links, are ignored. */
+/** The host of the program's own links ("kova://app/messages/5"), which names no view by itself. */
+const APP_LINK_HOST = 'app';
+
+/**
+ * A "scheme://host/path" link names the path after its host ("kova://open/groups" is "/groups");
+ * a link that is a host alone names the view of that name ("kova://groups" is "/groups"). The
+ * program's bare "kova://app" and texts that are not links are ignored.
+ */
 export function pathOfDeepLink(link: string): string | undefined {
   let url: URL;
   try {
@@ -211,5 +218,7 @@ export function pathOfDeepLink(link: string): string | undefined {
   } catch {
     return undefined;
   }
-  return url.pathname && url.pathname !== '/' ? url.pathname : undefined;
+  if (url.pathname && url.pathname !== '/') return url.pathname;
+  const host = url.hostname;
+  return host && host !== APP_LINK_HOST && /^[a-z]+$/.test(host) ? '/' + host : undefined;
 }

@@ -2,6 +2,7 @@ import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ServiceConnection } from '../../service/client';
 import { decode, encode } from '../../service/msgpack';
+import type { NativeAdapter } from '../adapter/nativeAdapter';
 import DesktopRoot from './DesktopRoot.svelte';
 
 // each page comes from its own chunk, which the test's bundler prepares on first use (slowly on a busy machine)
@@ -13,8 +14,8 @@ const group = (id: bigint, slug: string, name: string) => ({ id, slug, lowerSlug
 
 type Answers = Record<string, (body: Uint8Array) => unknown>;
 
-/** Mounts the root with the service answering from `answers`; `session` signs a user in. */
-async function start(options: { path?: string; session?: string; answers?: Answers } = {}) {
+/** Mounts the root with the service answering from `answers`; `session` signs a user in; `adapter` stands for the host. */
+async function start(options: { path?: string; session?: string; answers?: Answers; adapter?: NativeAdapter } = {}) {
   localStorage.clear();
   if (options.path) localStorage.setItem('currentPath', options.path);
   const calls: string[] = [];
@@ -30,7 +31,7 @@ async function start(options: { path?: string; session?: string; answers?: Answe
   });
   connection.setSessionOverride(options.session);
   const clearSession = async () => connection.setSessionOverride(undefined);
-  render(DesktopRoot, { platform: { connection, adapter: undefined, clearSession } });
+  render(DesktopRoot, { platform: { connection, adapter: options.adapter, clearSession } });
   return { calls, connection };
 }
 
@@ -87,7 +88,7 @@ describe('DesktopRoot without a host', () => {
     try {
       await start();
       const nav = screen.getByRole('navigation', { name: 'Main' });
-      const items = nav.querySelector('.items')!;
+      const items = nav.querySelector('.first-column')!;
       await fireEvent.mouseEnter(items);
       expect(nav.classList.contains('expanded')).toBe(true);
       await fireEvent.mouseLeave(nav);
@@ -101,6 +102,32 @@ describe('DesktopRoot without a host', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+/** A host whose every operation succeeds doing nothing; it hands the page's deep-link listener to the test. */
+function hostDeliveringLinks() {
+  let deliver: ((link: string) => void) | undefined;
+  const adapter = new Proxy({} as NativeAdapter, {
+    get: (_, name) =>
+      name === 'onDeepLink'
+        ? async (handler: (link: string) => void) => ((deliver = handler), () => (deliver = undefined))
+        : async () => undefined,
+  });
+  return { adapter, open: (link: string) => deliver!(link), listening: () => deliver !== undefined };
+}
+
+describe('DesktopRoot with a host', () => {
+  it('moves to the group directory on both link forms, "kova://groups" and "kova://open/groups"', async () => {
+    const host = hostDeliveringLinks();
+    await start({ adapter: host.adapter });
+    await vi.waitFor(() => expect(host.listening()).toBe(true));
+    host.open('kova://groups');
+    expect(await screen.findByRole('heading', { name: '🔍 Browse Groups' }, { timeout: PAGE_CHUNK_WAIT })).toBeTruthy();
+    await fireEvent.click(screen.getByRole('button', { name: 'Settings' }));
+    await screen.findByRole('heading', { name: 'Settings' }, { timeout: PAGE_CHUNK_WAIT });
+    host.open('kova://open/groups');
+    expect(await screen.findByRole('heading', { name: '🔍 Browse Groups' })).toBeTruthy();
   });
 });
 
@@ -132,5 +159,28 @@ describe('DesktopRoot signed in', () => {
     await start({ session: 'session', path: '/login', answers: signedIn });
     expect(await screen.findByRole('heading', { name: 'Hot' }, { timeout: PAGE_CHUNK_WAIT })).toBeTruthy();
     expect(localStorage.getItem('currentPath')).toBe('/hot');
+  });
+
+  it('counts the unread direct messages on the Messages item wherever the user is', async () => {
+    const entry = (id: bigint, unreadCount: number) => ({ chat: { id, type: 'dm', creator: 5n }, members: [], users: [], unreadCount });
+    await start({
+      session: 'session',
+      path: '/settings',
+      answers: { ...signedIn, '/list-chats': () => ({ chats: [entry(1n, 2), entry(2n, 0), entry(3n, 3)] }) },
+    });
+    const messages = await screen.findByRole('button', { name: 'Messages' });
+    await vi.waitFor(() => expect(messages.querySelector('.badge')?.textContent).toBe('5'));
+    expect(document.getElementById(messages.getAttribute('aria-describedby')!)?.textContent).toBe('5 unread');
+  });
+});
+
+describe('the sidebar without native tooltips', () => {
+  it('names its items by their labels, shown when the pointer expands it, never by a tooltip that can outlive its item', async () => {
+    await start();
+    const signIn = await screen.findByRole('button', { name: 'Sign In' });
+    const nav = screen.getByRole('navigation', { name: 'Main' });
+    expect([...nav.querySelectorAll('[title]')].map((item) => item.getAttribute('title'))).toEqual([]);
+    await fireEvent.mouseEnter(signIn.closest('.first-column')!);
+    expect(nav.classList.contains('expanded')).toBe(true);
   });
 });

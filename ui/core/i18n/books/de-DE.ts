@@ -707,4 +707,7 @@ export const deDE: Book = {
   callsUnavailableButton: 'Anrufe sind nicht verfügbar: Es ist kein Konferenzserver eingerichtet',
   callNotAllowedReason: 'In diesem Chat kannst du keinen Anruf starten.',
   callFailedReason: 'Der Anruf konnte nicht aufgebaut werden. Bitte versuche es noch einmal.',
+  browseGroupsLabel: 'Gruppen entdecken',
+  browseGroupsPrompt: 'Suchst du eine Gruppe zum Mitmachen?',
+  unreadCountLabel: '{count} ungelesen',
 };

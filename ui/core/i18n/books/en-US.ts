@@ -705,4 +705,7 @@ export const enUS = {
   callsUnavailableButton: 'Calls are not available: no conferencing server is set up',
   callNotAllowedReason: 'You cannot start a call in this chat.',
   callFailedReason: 'The call could not be set up. Please try again.',
+  browseGroupsLabel: 'Browse groups',
+  browseGroupsPrompt: 'Looking for a group to join?',
+  unreadCountLabel: '{count} unread',
 };

@@ -706,4 +706,7 @@ export const esES: Book = {
   callsUnavailableButton: 'Las llamadas no están disponibles: no hay ningún servidor de conferencias configurado',
   callNotAllowedReason: 'No puedes iniciar una llamada en este chat.',
   callFailedReason: 'No se pudo establecer la llamada. Inténtalo de nuevo.',
+  browseGroupsLabel: 'Explorar grupos',
+  browseGroupsPrompt: '¿Buscas un grupo al que unirte?',
+  unreadCountLabel: '{count} sin leer',
 };

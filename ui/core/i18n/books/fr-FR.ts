@@ -707,4 +707,7 @@ export const frFR: Book = {
   callsUnavailableButton: 'Les appels ne sont pas disponibles : aucun serveur de conférence n’est configuré',
   callNotAllowedReason: 'Tu ne peux pas lancer d’appel dans cette discussion.',
   callFailedReason: 'L’appel n’a pas pu être établi. Réessaie.',
+  browseGroupsLabel: 'Parcourir les groupes',
+  browseGroupsPrompt: 'Tu cherches un groupe à rejoindre ?',
+  unreadCountLabel: '{count} non lus',
 };

@@ -707,4 +707,7 @@ export const hiIN: Book = {
   callsUnavailableButton: 'कॉल उपलब्ध नहीं हैं: कोई कॉन्फ़्रेंसिंग सर्वर सेट नहीं है',
   callNotAllowedReason: 'आप इस चैट में कॉल शुरू नहीं कर सकते।',
   callFailedReason: 'कॉल सेट नहीं हो सकी। कृपया फिर से कोशिश करें।',
+  browseGroupsLabel: 'समूह देखें',
+  browseGroupsPrompt: 'शामिल होने के लिए कोई समूह ढूँढ रहे हैं?',
+  unreadCountLabel: '{count} अपठित',
 };

@@ -707,4 +707,7 @@ export const ruRU: Book = {
   callsUnavailableButton: 'Звонки недоступны: сервер конференций не настроен',
   callNotAllowedReason: 'В этом чате ты не можешь начать звонок.',
   callFailedReason: 'Не удалось установить звонок. Попробуй ещё раз.',
+  browseGroupsLabel: 'Обзор групп',
+  browseGroupsPrompt: 'Ищешь группу, чтобы вступить?',
+  unreadCountLabel: 'Непрочитанных: {count}',
 };

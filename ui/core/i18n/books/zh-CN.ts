@@ -706,4 +706,7 @@ export const zhCN: Book = {
   callsUnavailableButton: '通话不可用：未设置会议服务器',
   callNotAllowedReason: '你无法在此聊天中发起通话。',
   callFailedReason: '无法建立通话，请重试。',
+  browseGroupsLabel: '浏览群组',
+  browseGroupsPrompt: '想找个群组加入吗？',
+  unreadCountLabel: '{count} 条未读',
 };
