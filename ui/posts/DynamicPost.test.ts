@@ -1,4 +1,4 @@
-import { fireEvent } from '@testing-library/svelte';
+import { fireEvent, within } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import { renderWithApp, testApp } from '../core/testContext';
 import type { File, Post, User } from '../service/records';
@@ -56,5 +56,33 @@ describe('DynamicPost', () => {
     const { container } = renderPost({ attachments: [10n] }, [{ id: 10n, supertype: 'image', hostId: 'x', type: 'image/png' } as File]);
     await fireEvent.error(container.querySelector('.attachments img')!);
     expect(container.querySelector('.missing')?.textContent).toBe('File missing');
+  });
+
+  it.each([
+    ['its body', (container: HTMLElement) => container.querySelector('.body p')!],
+    ['its title', (container: HTMLElement) => container.querySelector('.title')!],
+    ['its reply count', (container: HTMLElement) => within(container).getByRole('button', { name: 'Open thread' })],
+  ])('opens its thread on a click on %s', async (_, target) => {
+    const { container, onnavigate } = renderPost({ title: 'Patch notes', body: '<p>long read</p>', replies: 4n });
+    await fireEvent.click(target(container));
+    expect(onnavigate).toHaveBeenCalledWith('/t/2');
+  });
+
+  it('writes a reply from the reply button and stays where it is; a selection made in the body opens nothing', async () => {
+    const { container, onnavigate } = renderPost({ body: '<p>long read</p>' });
+    const replies: unknown[] = [];
+    const hear = (event: Event) => replies.push((event as CustomEvent).detail);
+    window.addEventListener('replyTo', hear);
+    try {
+      await fireEvent.click(within(container).getByRole('button', { name: 'Reply' }));
+      expect(replies).toEqual([1n]);
+      const selection = window.getSelection()!;
+      selection.selectAllChildren(container.querySelector('.body p')!);
+      await fireEvent.click(container.querySelector('.body p')!);
+      selection.removeAllRanges();
+      expect(onnavigate).not.toHaveBeenCalled();
+    } finally {
+      window.removeEventListener('replyTo', hear);
+    }
   });
 });

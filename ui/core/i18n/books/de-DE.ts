@@ -710,4 +710,5 @@ export const deDE: Book = {
   browseGroupsLabel: 'Gruppen entdecken',
   browseGroupsPrompt: 'Suchst du eine Gruppe zum Mitmachen?',
   unreadCountLabel: '{count} ungelesen',
+  openThreadLabel: 'Unterhaltung öffnen',
 };

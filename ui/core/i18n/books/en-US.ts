@@ -708,4 +708,5 @@ export const enUS = {
   browseGroupsLabel: 'Browse groups',
   browseGroupsPrompt: 'Looking for a group to join?',
   unreadCountLabel: '{count} unread',
+  openThreadLabel: 'Open thread',
 };

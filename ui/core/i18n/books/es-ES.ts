@@ -709,4 +709,5 @@ export const esES: Book = {
   browseGroupsLabel: 'Explorar grupos',
   browseGroupsPrompt: '¿Buscas un grupo al que unirte?',
   unreadCountLabel: '{count} sin leer',
+  openThreadLabel: 'Abrir hilo',
 };

@@ -710,4 +710,5 @@ export const frFR: Book = {
   browseGroupsLabel: 'Parcourir les groupes',
   browseGroupsPrompt: 'Tu cherches un groupe à rejoindre ?',
   unreadCountLabel: '{count} non lus',
+  openThreadLabel: 'Ouvrir le fil',
 };

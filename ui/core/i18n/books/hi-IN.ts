@@ -710,4 +710,5 @@ export const hiIN: Book = {
   browseGroupsLabel: 'समूह देखें',
   browseGroupsPrompt: 'शामिल होने के लिए कोई समूह ढूँढ रहे हैं?',
   unreadCountLabel: '{count} अपठित',
+  openThreadLabel: 'थ्रेड खोलें',
 };

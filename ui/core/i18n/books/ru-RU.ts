@@ -710,4 +710,5 @@ export const ruRU: Book = {
   browseGroupsLabel: 'Обзор групп',
   browseGroupsPrompt: 'Ищешь группу, чтобы вступить?',
   unreadCountLabel: 'Непрочитанных: {count}',
+  openThreadLabel: 'Открыть ветку',
 };

@@ -709,4 +709,5 @@ export const zhCN: Book = {
   browseGroupsLabel: '浏览群组',
   browseGroupsPrompt: '想找个群组加入吗？',
   unreadCountLabel: '{count} 条未读',
+  openThreadLabel: '打开讨论串',
 };
