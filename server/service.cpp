@@ -52,6 +52,7 @@ Service::Service(routes::Context& ctx) : ctx_(ctx), gate_(ctx) {
   routes::add_auth_routes(routes_);
   routes::add_user_routes(routes_);
   routes::add_friend_routes(routes_);
+  routes::add_relationship_routes(routes_);
   routes::add_chat_routes(routes_);
   routes::add_chat_search_routes(routes_);
   routes::add_suggestion_routes(routes_);

@@ -36,6 +36,7 @@ class RouteTable {
 void add_auth_routes(RouteTable& table);
 void add_user_routes(RouteTable& table);
 void add_friend_routes(RouteTable& table);
+void add_relationship_routes(RouteTable& table);
 void add_chat_routes(RouteTable& table);
 void add_chat_search_routes(RouteTable& table);
 void add_suggestion_routes(RouteTable& table);
