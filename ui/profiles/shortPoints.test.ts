@@ -4,18 +4,20 @@ import { shortPoints } from './shortPoints';
 
 describe('shortPoints', () => {
   it.each([
-    [0n, '0'],
-    [999n, '999'],
-    [1_000n, '1.0k'],
-    [12_345n, '12.3k'],
-    [999_999n, '999.9k'],
-    [1_000_000n, '1.0M'],
-    [1_234_567n, '1.2M'],
-    [1_234_567_890n, '1.2B'],
-    [12_345_678_901n, '12.3B'],
-    [9_223_372_036_854_775_807n, '9223372036.8B'],
-  ])('%s points show as %s', (points, text) => {
-    expect(shortPoints(points)).toBe(text);
+    ['en-US', 0n, '0'],
+    ['en-US', 999n, '999'],
+    ['en-US', 1_800n, '1.8K'],
+    ['en-US', 999_999n, '999.9K'],
+    ['en-US', 1_234_567n, '1.2M'],
+    ['en-US', 12_345_678_901n, '12.3B'],
+    ['de-DE', 1_800n, '1800'],
+    ['de-DE', 1_234_567n, '1,2 Mio.'],
+    ['fr-FR', 1_800n, '1,8 k'],
+    ['ru-RU', 12_345n, '12,3 тыс.'],
+    ['zh-CN', 12_345n, '1.2万'],
+  ])('in %s, %s points show as %s', (locale, points, text) => {
+    // the locales put narrow or no-break spaces where the table has plain ones
+    expect(shortPoints(points, locale).replace(/\s/g, ' ')).toBe(text);
   });
 });
 

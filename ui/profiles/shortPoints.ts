@@ -1,16 +1,14 @@
-// Points in a few characters: up to 3 digits as they are, then thousands ("12.3k"), millions
-// ("1.2M") and anything larger in billions ("12.3B"). Digits are cut, never rounded.
-const UNITS: [digits: number, suffix: string][] = [
-  [10, 'B'],
-  [7, 'M'],
-  [4, 'k'],
-];
+// Points in a few characters, in the locale's compact number format ("1.8K", "1,8 тыс.", and
+// "1800" in German, which does not shorten thousands). One decimal at most, cut rather than
+// rounded, so nobody is shown more points than they have.
 
-export function shortPoints(points: bigint): string {
-  const negative = points < 0n;
-  const digits = (negative ? -points : points).toString();
-  const unit = UNITS.find(([least]) => digits.length >= least);
-  if (!unit) return (negative ? '-' : '') + digits;
-  const whole = digits.length - (unit[0] - 1);
-  return `${negative ? '-' : ''}${digits.slice(0, whole)}.${digits[whole]}${unit[1]}`;
+// `roundingMode` is newer than the ES2022 library the interface is typed against.
+const COMPACT: Intl.NumberFormatOptions & { roundingMode: 'trunc' } = {
+  notation: 'compact',
+  maximumFractionDigits: 1,
+  roundingMode: 'trunc',
+};
+
+export function shortPoints(points: bigint, locale: string): string {
+  return new Intl.NumberFormat(locale, COMPACT).format(points);
 }
