@@ -5,6 +5,7 @@ import { getContext, setContext } from 'svelte';
 import { followMediaSettings } from '../media/mediaSettings';
 import { ServiceConnection } from '../service/client';
 import type { NativeAdapter } from './adapter/nativeAdapter';
+import { languageStore } from './i18n/languageStore.svelte';
 import type { AuthStore } from './session/authStore.svelte';
 import type { StartRequests } from './startRequests';
 import type { EntityCache } from './stores/storeContext.svelte';
@@ -31,7 +32,7 @@ const CONTEXT_KEY = Symbol('app');
 
 /** A plain browser: the local service serves this page, its API is on the same origin. */
 export function browserPlatform(origin: string): Platform {
-  const connection = new ServiceConnection({ apiBase: origin });
+  const connection = new ServiceConnection({ apiBase: origin, language: () => languageStore.code });
   void followMediaSettings(origin);
   return {
     connection,

@@ -271,6 +271,15 @@ describe('ordinary routes', () => {
     expect(Buffer.from(received[0].body).toString('hex')).toBe('de0000');
   });
 
+  it("sends the reader's language as Accept-Language, read at each call", async () => {
+    let language = 'de-DE';
+    connect({ language: () => language });
+    await serviceClient.listAchievements(1);
+    language = 'fr-FR';
+    await serviceClient.listAchievements(1);
+    expect(received.map((request) => request.headers['accept-language'])).toEqual(['de-DE', 'fr-FR']);
+  });
+
   it('prefers the session override', async () => {
     cookies.set('sessionId', SESSION);
     setSessionOverride(OTHER_SESSION);

@@ -51,6 +51,11 @@ export interface ConnectionOptions {
   environment?: ClientEnvironment;
   /** where "sessionId" is kept (default: the environment's cookies) */
   sessionStorage?: SessionStorage;
+  /**
+   * the reader's language, sent as Accept-Language on every route call so the service answers its
+   * catalogue (achievements, shop items, games) in it (default: none sent)
+   */
+  language?: () => string;
 }
 
 function toStreamBase(address: string): string {
@@ -182,6 +187,7 @@ export class ServiceConnection {
   readonly streams = new StreamRegistry();
   private readonly fetch: FetchImplementation;
   private readonly sessionStorage: SessionStorage;
+  private readonly language: (() => string) | undefined;
   private sessionOverride: string | undefined;
 
   constructor(options: ConnectionOptions = {}) {
@@ -193,6 +199,7 @@ export class ServiceConnection {
       get: (key) => this.environment.cookies.get(key) ?? '',
       set: (key, value, storeOptions) => this.setSessionCookie(key, value, storeOptions?.expires ?? 0),
     };
+    this.language = options.language;
     this.client = this.buildClient();
   }
 
@@ -256,6 +263,8 @@ export class ServiceConnection {
     const session = this.getSessionId();
     const headers: Record<string, string> = { 'Content-Type': 'application/x-msgpack' };
     if (session) headers.Authorization = 'Bearer ' + session;
+    const language = this.language?.();
+    if (language) headers['Accept-Language'] = language;
     const response = await this.fetch(this.apiBase + definition.path, {
       method: definition.method ?? 'POST',
       credentials: 'include',

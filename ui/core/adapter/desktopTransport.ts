@@ -2,6 +2,7 @@
 // session in the host's session file, loaded before the interface is mounted.
 import { ServiceConnection, type FetchImplementation } from '../../service/client';
 import type { Platform } from '../appContext';
+import { languageStore } from '../i18n/languageStore.svelte';
 import { DesktopSession } from '../session/session';
 import type { NativeAdapter } from './nativeAdapter';
 import { buildSettings, hostnameOf } from './settings';
@@ -19,6 +20,7 @@ export async function createDesktopPlatform(adapter: NativeAdapter, bridge: Fetc
       reload: () => window.location.reload(),
     },
     sessionStorage: session,
+    language: () => languageStore.code,
   });
   session.attach(connection);
   await session.load();
