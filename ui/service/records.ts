@@ -319,6 +319,10 @@ export const NotificationSchema = object(
     points: number(),
     quellum: number(),
     autotheme: boolean(),
+    /** what happened ("friendRequest" …), for the interface to word it in the reader's language */
+    type: string({ maxLength: 40 }),
+    /** the texts its words are made of ({name: "ember"}) */
+    data: freeRecord(),
   },
   ['id', 'user', 'title', 'body', 'icon', 'posted'],
   { title: 'Notification' },

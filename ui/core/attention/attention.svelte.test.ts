@@ -310,7 +310,12 @@ describe('while the window is in the background', () => {
     setup.focusTarget.dispatchEvent(new Event('blur'));
     setup.notifications().push(notification);
     setup.notifications().push(null);
-    expect(setup.adapter.showNotification.mock.calls).toEqual([['New follower', 'ember started following you.']]);
+    // a typed one is worded in the reader's language
+    setup.notifications().push({ ...notification, id: 6n, type: 'newFollower', data: { name: 'sable' } });
+    expect(setup.adapter.showNotification.mock.calls).toEqual([
+      ['New follower', 'ember started following you.'],
+      ['New follower', 'sable started following you.'],
+    ]);
     expect(attention.unreadCount).toBe(0);
   });
 });

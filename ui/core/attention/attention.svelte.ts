@@ -6,6 +6,8 @@ import { untrack } from 'svelte';
 import type { ServiceConnection } from '../../service/client';
 import type { ChatEvent, Notification, User } from '../../service/records';
 import type { NativeAdapter } from '../adapter/nativeAdapter';
+import { phrasebookStore } from '../i18n/phrasebookStore.svelte';
+import { notificationWords } from '../notifications/notificationText';
 import { notificationStyleStore, type NotificationStyle } from '../stores/notificationStyleStore.svelte';
 import { SIGNED_IN_USER_KEY, type EntityCache } from '../stores/storeContext.svelte';
 import { chatPath, isChatOnScreen } from '../paths';
@@ -255,8 +257,12 @@ export class Attention {
     if (this.windowFocused || !isRecord(notification)) return;
     const adapter = this.deps.adapter;
     if (!adapter) return;
-    const title = typeof notification.title === 'string' ? notification.title : '';
-    const body = typeof notification.body === 'string' ? notification.body : '';
+    const service = {
+      ...notification,
+      title: typeof notification.title === 'string' ? notification.title : '',
+      body: typeof notification.body === 'string' ? notification.body : '',
+    };
+    const { title, body } = notificationWords(service, phrasebookStore.current);
     fireAndForget('Failed to show notification:', () => adapter.showNotification(title, body));
   }
 }

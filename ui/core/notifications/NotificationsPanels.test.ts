@@ -8,6 +8,9 @@ import type { AppContext } from '../appContext';
 import { renderWithApp, testApp } from '../testContext';
 import NotificationsPopover from './NotificationsPopover.svelte';
 import NotificationsView from './NotificationsView.svelte';
+import { loadPhrasebook } from '../i18n/books';
+import { enUS } from '../i18n/books/en-US';
+import { phrasebookStore, renderPhrasebook } from '../i18n/phrasebookStore.svelte';
 
 const service = vi.hoisted(() => ({
   listNotifications: vi.fn(),
@@ -106,6 +109,27 @@ describe('the visible notifications', () => {
     streamListeners[0](notification(2));
     streamListeners[0]({ title: 'no id' });
     await waitFor(() => expect(titles(container)).toEqual(['Note 2', 'Note 1']));
+  });
+
+  it("are worded from their type and data in the reader's language, else as the service wrote them", async () => {
+    phrasebookStore.current = renderPhrasebook(await loadPhrasebook('de-DE'));
+    try {
+      const friend = notification(2, { title: 'New friend', body: 'ember is now your friend.', type: 'friendAdded', data: { name: 'ember' } });
+      const older = notification(1, { title: 'Old news', body: 'Without a type.' });
+      answerWith([friend, older]);
+      for (const [surface, props] of [
+        [NotificationsView, { user: me, onnavigate: () => {} }],
+        [NotificationsPopover, { user: me, onclose: () => {} }],
+      ] as const) {
+        const { container, unmount } = renderSurface(surface as Component<Record<string, unknown>>, props);
+        await waitFor(() => expect(titles(container)).toEqual(['Neue Freundschaft', 'Old news']));
+        const bodies = Array.from(container.querySelectorAll('.body'), (body) => body.textContent);
+        expect(bodies).toEqual(['Du bist jetzt mit ember befreundet.', 'Without a type.']);
+        unmount();
+      }
+    } finally {
+      phrasebookStore.current = renderPhrasebook(enUS);
+    }
   });
 
   it('signed out: nothing is loaded', async () => {

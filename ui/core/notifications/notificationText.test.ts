@@ -1,5 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { ENGLISH_TIME_TEXTS, pointsLabel, timeLabel } from './notificationText';
+import { loadPhrasebook } from '../i18n/books';
+import { enUS } from '../i18n/books/en-US';
+import { renderPhrasebook } from '../i18n/phrasebookStore.svelte';
+import { ENGLISH_TIME_TEXTS, notificationWords, pointsLabel, timeLabel } from './notificationText';
 
 const now = new Date('2026-03-10T12:00:00Z');
 const ago = (ms: number) => new Date(now.getTime() - ms);
@@ -30,5 +33,33 @@ describe('the points label', () => {
     ['en-US', 5, '+5 points'],
   ])('in %s for %i', (locale, points, label) => {
     expect(pointsLabel('+{points} points', points, locale)).toBe(label);
+  });
+});
+
+const deDE = renderPhrasebook(await loadPhrasebook('de-DE'));
+const english = renderPhrasebook(enUS);
+
+describe("a notification's words", () => {
+  const service = { title: 'New friend', body: 'ember is now your friend.' };
+
+  it.each([
+    ['its type and data in German', { type: 'friendAdded', data: { name: 'ember' } }, deDE, 'Neue Freundschaft', 'Du bist jetzt mit ember befreundet.'],
+    ['two texts of data', { type: 'postReaction', data: { name: 'ember', reaction: '💖' } }, deDE, 'Neue Reaktion', 'ember hat mit 💖 auf deinen Beitrag reagiert.'],
+    ['a type without data', { type: 'welcome' }, deDE, 'Willkommen bei KOVA', 'Sag Hallo in der Gruppe Night Owls und finde Freunde zum Spielen.'],
+    ['the English book', { type: 'friendAdded', data: { name: 'ember' } }, english, 'New friend', 'ember is now your friend.'],
+    ['a name that looks like a placeholder', { type: 'friendAdded', data: { name: '{name}' } }, deDE, 'Neue Freundschaft', 'Du bist jetzt mit {name} befreundet.'],
+  ])('from %s', (_, record, book, title, body) => {
+    expect(notificationWords({ ...service, ...record }, book)).toEqual({ title, body });
+  });
+
+  it.each([
+    ['no type (an older record)', {}],
+    ['an unknown type', { type: 'somethingNew', data: { name: 'ember' } }],
+    ["a name of the object's prototype", { type: 'constructor', data: { name: 'ember' } }],
+    ['missing data', { type: 'friendAdded' }],
+    ['data of the wrong kind', { type: 'friendAdded', data: { name: 7 } }],
+    ['half the data', { type: 'postReaction', data: { name: 'ember' } }],
+  ])("keeps the service's words with %s", (_, record) => {
+    expect(notificationWords({ ...service, ...record }, deDE)).toEqual(service);
   });
 });

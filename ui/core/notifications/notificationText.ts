@@ -1,6 +1,44 @@
-// Texts and addresses of a notification row: the time label, the points label, the icon address,
-// and phrases with a fallback for keys a phrasebook may lack.
+// Texts and addresses of a notification row: its title and body in the reader's language, the time
+// label, the points label, and phrases with a fallback for keys a phrasebook may lack.
+import type { Notification } from '../../service/records';
 import { fill } from '../i18n/phrasebook';
+
+/** The phrase keys of each notification type the service sends, and the data each one fills in. */
+const WORDING: Readonly<Record<string, { title: string; body: string; data: readonly string[] }>> = {
+  friendRequest: { title: 'notificationFriendRequestTitle', body: 'notificationFriendRequestBody', data: ['name'] },
+  friendAccepted: { title: 'notificationFriendAcceptedTitle', body: 'notificationFriendAcceptedBody', data: ['name'] },
+  friendAdded: { title: 'notificationFriendAddedTitle', body: 'notificationFriendAddedBody', data: ['name'] },
+  friendshipEnded: { title: 'notificationFriendshipEndedTitle', body: 'notificationFriendshipEndedBody', data: ['name'] },
+  newFollower: { title: 'notificationNewFollowerTitle', body: 'notificationNewFollowerBody', data: ['name'] },
+  newChat: { title: 'notificationNewChatTitle', body: 'notificationNewChatBody', data: ['name'] },
+  postReaction: { title: 'notificationPostReactionTitle', body: 'notificationPostReactionBody', data: ['name', 'reaction'] },
+  matchChallenge: { title: 'notificationMatchChallengeTitle', body: 'notificationMatchChallengeBody', data: ['name'] },
+  challengeAccepted: { title: 'notificationChallengeAcceptedTitle', body: 'notificationChallengeAcceptedBody', data: ['name'] },
+  challengeDeclined: { title: 'notificationChallengeDeclinedTitle', body: 'notificationChallengeDeclinedBody', data: ['name'] },
+  welcome: { title: 'notificationWelcomeTitle', body: 'notificationWelcomeBody', data: [] },
+  testNotification: { title: 'notificationTestTitle', body: 'notificationTestBody', data: [] },
+};
+
+/**
+ * The title and body in the reader's book, made from the notification's type and data; the
+ * service's own words when the type is unknown, the book lacks it or a text it needs is missing.
+ */
+export function notificationWords(
+  notification: Pick<Notification, 'title' | 'body' | 'type' | 'data'>,
+  book: Readonly<Record<string, string>>,
+): { title: string; body: string } {
+  const fallback = { title: notification.title, body: notification.body };
+  const type = notification.type;
+  const wording = type !== undefined && Object.hasOwn(WORDING, type) ? WORDING[type] : undefined;
+  if (!wording || book[wording.title] === undefined || book[wording.body] === undefined) return fallback;
+  const values: Record<string, string> = {};
+  for (const name of wording.data) {
+    const value = notification.data?.[name];
+    if (typeof value !== 'string' || value === '') return fallback;
+    values[name] = value;
+  }
+  return { title: book[wording.title], body: fill(book[wording.body], values) };
+}
 
 export interface TimeTexts {
   justNow: string;
