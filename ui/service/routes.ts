@@ -1107,7 +1107,21 @@ const definitions = {
 
   // ---- Social ----
   friendshipStatusFor: { category: 'Social', request: field('id', bigint()), response: enumOf(FRIENDSHIP_STATUSES) },
-  getFollowVectors: { category: 'Social', request: loose(), response: loose() },
+  getFollowVectors: {
+    category: 'Social',
+    title: 'Get Follow Vectors',
+    throws: [400, 401, 500],
+    request: list(bigint(), { description: 'the users, at most 200' }),
+    response: list(
+      object(
+        { user: bigint(), friendship: enumOf(FRIENDSHIP_STATUSES), following: boolean(), followsYou: boolean() },
+        ['user', 'friendship', 'following', 'followsYou'],
+      ),
+    ),
+    description:
+      "The caller's relationship with each user asked that exists, in the order asked: the friendship, whether the caller " +
+      'follows them and whether they follow the caller.',
+  },
   getFriendshipStatuses: { category: 'Social', request: loose(), response: loose() },
   getMyReactions: { category: 'Social', request: loose(), response: list(ReactionSchema) },
   listFeedPostsUnauthenticated: { category: 'Social', ...noSession, request: loose(), response: loose() },
