@@ -31,6 +31,7 @@ struct Request {
   std::string origin;
   std::string content_range;
   std::string if_none_match;
+  std::string accept_language;
 };
 
 struct Response {

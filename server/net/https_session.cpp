@@ -74,6 +74,7 @@ Request to_request(const HttpRequest& request, const tcp::socket& socket) {
   out.origin = std::string(request[http::field::origin]);
   out.content_range = std::string(request[http::field::content_range]);
   out.if_none_match = std::string(request[http::field::if_none_match]);
+  out.accept_language = std::string(request[http::field::accept_language]);
   beast::error_code ec;
   const auto endpoint = socket.remote_endpoint(ec);
   if (!ec) out.client_address = endpoint.address().to_string();

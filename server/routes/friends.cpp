@@ -32,9 +32,10 @@ bool pending_from(const Pair& pair, int64_t requester) {
   return pair.friendship && !pair.friendship->accepted && pair.friendship->requester == requester;
 }
 
-store::NotificationRow tell(Context& ctx, const store::UserRow& to, const store::UserRow& about, std::string title,
-                            std::string body, const char* icon) {
-  return store_notification(ctx, {to.id, std::move(title), about.username + body, icon, profile_path(about.id)});
+store::NotificationRow tell(Context& ctx, const store::UserRow& to, const store::UserRow& about, const char* type,
+                            std::string title, std::string body, const char* icon) {
+  return store_notification(
+      ctx, {to.id, std::move(title), about.username + body, icon, profile_path(about.id), type, {{"name", about.username}}});
 }
 
 const char* status_between(int64_t me, const std::optional<store::FriendshipRow>& friendship) {
@@ -68,8 +69,8 @@ RouteReply create_friend_request(Context& ctx, const RouteCall& call) {
   store::Transaction tx(ctx.db);
   const auto id = ctx.new_id();
   store::insert_friend_request(ctx.db, id, pair.me.id, pair.other.id, ctx.now());
-  const auto note =
-      tell(ctx, pair.other, pair.me, "Friend request", " wants to be your friend.", "/icons/friend-request.svg");
+  const auto note = tell(ctx, pair.other, pair.me, "friendRequest", "Friend request", " wants to be your friend.",
+                         "/icons/friend-request.svg");
   tx.commit();
   publish_notifications(ctx, {note});
   return {codec::Record().add("id", std::to_string(id)), {}};
@@ -80,8 +81,9 @@ RouteReply accept_friend_request(Context& ctx, const RouteCall& call) {
   if (!pending_from(pair, pair.other.id)) fail(404);
   store::Transaction tx(ctx.db);
   store::accept_friendship(ctx.db, pair.friendship->id, ctx.now());
-  const auto to_them = tell(ctx, pair.other, pair.me, "New friend", " accepted your friend request.", "/icons/friend.svg");
-  const auto to_me = tell(ctx, pair.me, pair.other, "New friend", " is now your friend.", "/icons/friend.svg");
+  const auto to_them =
+      tell(ctx, pair.other, pair.me, "friendAccepted", "New friend", " accepted your friend request.", "/icons/friend.svg");
+  const auto to_me = tell(ctx, pair.me, pair.other, "friendAdded", "New friend", " is now your friend.", "/icons/friend.svg");
   tx.commit();
   publish_notifications(ctx, {to_them, to_me});
   return {};
@@ -107,9 +109,11 @@ RouteReply delete_friendship(Context& ctx, const RouteCall& call) {
   store::Transaction tx(ctx.db);
   store::delete_friendship(ctx.db, pair.friendship->id);
   const auto to_them =
-      tell(ctx, pair.other, pair.me, "Friendship ended", " is no longer your friend.", "/icons/friend-removed.svg");
+      tell(ctx, pair.other, pair.me, "friendshipEnded", "Friendship ended", " is no longer your friend.",
+           "/icons/friend-removed.svg");
   const auto to_me =
-      tell(ctx, pair.me, pair.other, "Friendship ended", " is no longer your friend.", "/icons/friend-removed.svg");
+      tell(ctx, pair.me, pair.other, "friendshipEnded", "Friendship ended", " is no longer your friend.",
+           "/icons/friend-removed.svg");
   tx.commit();
   publish_notifications(ctx, {to_them, to_me});
   return {};

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "routes/achievements.h"
+#include "routes/caller_language.h"
 #include "routes/fields.h"
 #include "routes/game_records.h"
 #include "routes/games.h"
@@ -46,7 +48,7 @@ RouteReply list_games(Context& ctx, const RouteCall& call) {
   if (mine && !call.signed_in_user) fail(401);
   codec::List games;
   std::set<int64_t> developers;
-  for (const auto& game : store::list_games(ctx.db, internal)) {
+  for (const auto& game : store::list_games(ctx.db, internal, caller_language(call.http))) {
     if (developer && game.developer != *developer) continue;
     if (hint && game.title.find(*hint) == std::string::npos && game.slug.find(*hint) == std::string::npos) continue;
     if (mine && !has_played(ctx, call.user(), game.id)) continue;
@@ -71,7 +73,10 @@ std::optional<int64_t> game_of(const codec::Value& request) {
 
 RouteReply list_achievements(Context& ctx, const RouteCall& call) {
   codec::List achievements;
-  for (const auto& row : store::list_achievements(ctx.db, game_of(call.request))) achievements.push_back(achievement_record(row));
+  const auto language = caller_language(call.http);
+  for (const auto& row : store::list_achievements(ctx.db, game_of(call.request), language)) {
+    achievements.push_back(achievement_record(row));
+  }
   return {std::move(achievements), {}};
 }
 
@@ -158,9 +163,18 @@ RouteReply get_my_high_score(Context& ctx, const RouteCall& call) {
   return {score_record(best.front()), {}};
 }
 
+// What a finished Pellom game earns: the first game, and 100 and 500 points in one game.
+std::vector<std::string> pellom_achievement_keys(int64_t score) {
+  std::vector<std::string> keys{"pellom_first_game"};
+  if (score >= 100) keys.push_back("pellom_score_100");
+  if (score >= 500) keys.push_back("pellom_score_500");
+  return keys;
+}
+
 // A finished Pellom game: score = bits + 8 × bytes, collected at no more than ten pickups a
 // second within the reported play time, which matches its start and finish and ends no later
-// than now. Anything else is refused and nothing is stored.
+// than now. Anything else is refused and nothing is stored. The score stored, the game's
+// achievements it earns are granted with it.
 RouteReply report_pellom_score(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto bits = fields.optional_integer("bits", 0, 1000000);
@@ -184,7 +198,11 @@ RouteReply report_pellom_score(Context& ctx, const RouteCall& call) {
   row.user = call.user();
   row.columns = {std::to_string(*score)};
   row.created = row.updated = ctx.now();
+  store::Transaction tx(ctx.db);
   store::insert_score(ctx.db, row);
+  const auto earned = grant_achievements(ctx, call.user(), pellom_achievement_keys(*score));
+  tx.commit();
+  publish_grants(ctx, kPellomGame, earned);
   return {};
 }
 

@@ -15,11 +15,22 @@ namespace {
 
 constexpr const char* kGameIcon = "/icons/game.svg";
 
+// What a challenge's notification says: its type, and its English title and words after the name.
+struct ChallengeNews {
+  const char* type;
+  const char* title;
+  const char* after_name;
+};
+
+constexpr ChallengeNews kChallenged{"matchChallenge", "Match challenge", " challenged you to Orbix Arena."};
+constexpr ChallengeNews kAccepted{"challengeAccepted", "Challenge accepted", " accepted your challenge. Your move!"};
+constexpr ChallengeNews kDeclined{"challengeDeclined", "Challenge declined", " declined your challenge."};
+
 // Tells `to` what `from` did about a challenge, stored now and pushed once committed.
-store::NotificationRow challenge_note(Context& ctx, int64_t to, int64_t from, std::string title, const std::string& after_name,
-                                      std::string href) {
+store::NotificationRow challenge_note(Context& ctx, int64_t to, int64_t from, const ChallengeNews& news, std::string href) {
   const auto sender = store::find_user(ctx.db, from);
-  return store_notification(ctx, {to, std::move(title), sender->username + after_name, kGameIcon, std::move(href)});
+  return store_notification(ctx, {to, news.title, sender->username + news.after_name, kGameIcon, std::move(href), news.type,
+                                   {{"name", sender->username}}});
 }
 
 RouteReply propose_match(Context& ctx, const RouteCall& call) {
@@ -40,7 +51,7 @@ RouteReply propose_match(Context& ctx, const RouteCall& call) {
   proposal.created = ctx.now();
   store::Transaction tx(ctx.db);
   store::insert_proposal(ctx.db, proposal);
-  const auto note = challenge_note(ctx, to, call.user(), "Match challenge", " challenged you to Orbix Arena.", orbix_path());
+  const auto note = challenge_note(ctx, to, call.user(), kChallenged, orbix_path());
   tx.commit();
   publish_notifications(ctx, {note});
   return {codec::Value::id(proposal.id), {}};
@@ -93,8 +104,7 @@ RouteReply accept_match_proposal(Context& ctx, const RouteCall& call) {
   store::Transaction tx(ctx.db);
   const auto match = start_orbix_match(ctx, proposal.from, proposal.to, std::nullopt);
   if (!store::settle_proposal(ctx.db, proposal.id, "accepted", match.id, ctx.now())) fail(409);
-  const auto note = challenge_note(ctx, proposal.from, proposal.to, "Challenge accepted", " accepted your challenge. Your move!",
-                                   orbix_match_path(match.id));
+  const auto note = challenge_note(ctx, proposal.from, proposal.to, kAccepted, orbix_match_path(match.id));
   tx.commit();
   publish_notifications(ctx, {note});
   proposal.status = "accepted";
@@ -112,7 +122,7 @@ RouteReply decline_match_proposal(Context& ctx, const RouteCall& call) {
   if (!store::settle_proposal(ctx.db, proposal.id, "rejected", std::nullopt, ctx.now())) fail(409);
   std::vector<store::NotificationRow> notes;
   if (!withdrawn) {
-    notes.push_back(challenge_note(ctx, proposal.from, proposal.to, "Challenge declined", " declined your challenge.", orbix_path()));
+    notes.push_back(challenge_note(ctx, proposal.from, proposal.to, kDeclined, orbix_path()));
   }
   tx.commit();
   publish_notifications(ctx, notes);

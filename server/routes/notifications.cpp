@@ -48,7 +48,7 @@ RouteReply delete_notifications(Context& ctx, const RouteCall& call) {
 RouteReply test_notification(Context& ctx, const RouteCall& call) {
   const auto note = store_notification(ctx, {call.user(), "Test notification",
                                              "This is a test notification. Everything works.", "/icons/bell.svg",
-                                             "/notifications"});
+                                             "/notifications", "testNotification"});
   publish_notifications(ctx, {note});
   return {notification_record(note), {}};
 }

@@ -12,6 +12,8 @@ store::NotificationRow store_notification(Context& ctx, NotificationDraft draft)
   row.body = std::move(draft.body);
   row.icon = std::move(draft.icon);
   row.href = std::move(draft.href);
+  row.type = std::move(draft.type);
+  row.data = std::move(draft.data);
   row.posted = ctx.now();
   store::insert_notification(ctx.db, row);
   return row;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ struct NotificationDraft {
   std::string body;   // at most 1000 characters
   std::string icon;   // a path of the platform's web address
   std::optional<std::string> href;  // an application path from routes/app_paths.h
+  // What happened and the texts its words are made of, for the interface to word it in the
+  // reader's language (title and body are the English wording, the fallback). The types and
+  // their data are listed in docs/server.md.
+  std::optional<std::string> type = std::nullopt;
+  std::map<std::string, std::string> data = {};
 };
 
 store::NotificationRow store_notification(Context& ctx, NotificationDraft draft);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "routes/game_records.h"
-#include "routes/orbix_play.h"
 #include "store/social.h"
 
 namespace kova::routes {
@@ -37,29 +35,11 @@ std::vector<std::string> earned_keys(Context& ctx, const store::OrbixMatchRow& m
 
 }  // namespace
 
-std::vector<EarnedGrants> grant_orbix_achievements(Context& ctx, const store::OrbixMatchRow& match) {
+EarnedGrants grant_orbix_achievements(Context& ctx, const store::OrbixMatchRow& match) {
   if (!match.winner) return {};
   const int64_t winner = *match.winner;
   if (match.computer && winner == match.o) return {};  // computers collect nothing
-  EarnedGrants earned{winner, {}};
-  for (const auto& key : earned_keys(ctx, match, winner)) {
-    const auto achievement = store::find_achievement_by_key(ctx.db, key);
-    if (!achievement) continue;
-    const store::AchievementGrantRow grant{achievement->id, winner, achievement->game, ctx.now()};
-    if (!store::insert_grant(ctx.db, grant)) continue;
-    store::add_points(ctx.db, winner, achievement->points);
-    earned.grants.push_back(grant);
-  }
-  if (earned.grants.empty()) return {};
-  return {earned};
-}
-
-void publish_grants(Context& ctx, const std::vector<EarnedGrants>& earned) {
-  for (const auto& [user, grants] : earned) {
-    codec::List records;
-    for (const auto& grant : grants) records.push_back(achievement_grant_record(grant));
-    ctx.hub.publish_to_users_on(streams::Stream::achievement_grants, {user}, kOrbixGame, std::move(records));
-  }
+  return grant_achievements(ctx, winner, earned_keys(ctx, match, winner));
 }
 
 }  // namespace kova::routes

@@ -73,11 +73,11 @@ bool store_move(Context& ctx, const store::OrbixMatchRow& match, const orbix::Pl
   const auto next = after_move(match, played, ctx.now());
   store::Transaction tx(ctx.db);
   if (!store::update_match_after_move(ctx.db, next, match.turn)) return false;
-  const auto grants = next.finished ? grant_orbix_achievements(ctx, next) : std::vector<EarnedGrants>{};
+  const auto grants = next.finished ? grant_orbix_achievements(ctx, next) : EarnedGrants{};
   tx.commit();
   ctx.hub.publish_topic(streams::Stream::orbix_plays, next.id, orbix_match_record(next));
   if (next.finished) ctx.hub.close_topic(streams::Stream::orbix_plays, next.id, 1000, "Match over");
-  publish_grants(ctx, grants);
+  publish_grants(ctx, kOrbixGame, grants);
   schedule_computer(ctx, next);
   return true;
 }

@@ -115,6 +115,12 @@ Value notification_record(const store::NotificationRow& n) {
   add_date(r, "read", n.read);
   if (n.points) r.add("points", Value::number(static_cast<double>(*n.points)));
   if (n.quellum) r.add("quellum", Value::number(static_cast<double>(*n.quellum)));
+  add_text(r, "type", n.type);
+  if (!n.data.empty()) {
+    Record data;
+    for (const auto& [key, text] : n.data) data.add(key, text);
+    r.add("data", std::move(data));
+  }
   return r;
 }
 

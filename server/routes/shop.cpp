@@ -4,6 +4,7 @@
 #include <array>
 
 #include "auth/secrets.h"
+#include "routes/caller_language.h"
 #include "routes/checkout_page.h"
 #include "routes/fields.h"
 #include "routes/route_error.h"
@@ -26,7 +27,9 @@ RouteReply list_shop_items(Context& ctx, const RouteCall& call) {
   const auto category = Fields(call.request).optional_text("category", 1, 20);
   if (category && std::find(kCategories.begin(), kCategories.end(), *category) == kCategories.end()) fail(400);
   codec::List items;
-  for (const auto& item : store::active_shop_items(ctx.db, category)) items.push_back(shop_item_record(item));
+  for (const auto& item : store::active_shop_items(ctx.db, category, caller_language(call.http))) {
+    items.push_back(shop_item_record(item));
+  }
   return {std::move(items), {}};
 }
 
@@ -112,20 +115,24 @@ RouteReply get_subscription_status(Context& ctx, const RouteCall& call) {
 
 RouteReply get_my_purchases(Context& ctx, const RouteCall& call) {
   codec::List purchases;
-  for (const auto& purchase : store::purchases_of(ctx.db, call.user())) purchases.push_back(purchase_record(purchase));
+  for (const auto& purchase : store::purchases_of(ctx.db, call.user(), caller_language(call.http))) {
+    purchases.push_back(purchase_record(purchase));
+  }
   return {std::move(purchases), {}};
 }
 
 RouteReply get_my_inventory(Context& ctx, const RouteCall& call) {
   codec::List entries;
-  for (const auto& entry : store::inventory_of(ctx.db, call.user())) entries.push_back(inventory_record(entry));
+  for (const auto& entry : store::inventory_of(ctx.db, call.user(), caller_language(call.http))) {
+    entries.push_back(inventory_record(entry));
+  }
   return {std::move(entries), {}};
 }
 
 // What the user wears, slot by slot.
 Value equipped_record(Context& ctx, int64_t user) {
   Record equipped;
-  for (const auto& entry : store::inventory_of(ctx.db, user)) {
+  for (const auto& entry : store::inventory_of(ctx.db, user, kStoredLanguage)) {
     if (entry.equipped && entry.item.slot) equipped.add(*entry.item.slot, Value::id(entry.item.id));
   }
   return Record().add("equipped", std::move(equipped));

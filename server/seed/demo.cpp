@@ -13,6 +13,7 @@
 #include "seed/demo_media.h"
 #include "seed/demo_posts.h"
 #include "seed/demo_shop.h"
+#include "seed/demo_translations.h"
 #include "store/chats.h"
 #include "store/games.h"
 #include "store/groups.h"
@@ -254,31 +255,38 @@ struct Seeder {
       game.created = created;
       store::insert_game(ctx.db, game);
     }
+    add_demo_game_texts(ctx);
   }
 
-  void notify(const std::string& to, const char* title, const std::string& body, const char* icon,
-              const std::string& href, int64_t minutes_ago, bool read) {
+  // A notification of `type` about `about` (a username, or empty for none), as the service words it.
+  void notify(const std::string& to, const char* type, const std::string& about, const char* title,
+              const std::string& body, const char* icon, const std::string& href, int64_t minutes_ago, bool read) {
     store::NotificationRow n;
     n.id = ctx.new_id();
     n.user = user(to);
     n.title = title;
-    n.body = body;
+    n.body = about + body;
     n.icon = icon;
     n.href = href;
     n.posted = at(minutes_ago);
     if (read) n.read = at(minutes_ago - 1);
+    n.type = type;
+    if (!about.empty()) n.data = {{"name", about}};
     store::insert_notification(ctx.db, n);
   }
 
   void add_notifications() {
     for (const auto& demo : kUsers) {
-      notify(demo.username, "Welcome to KOVA", "Say hi in the Night Owls group and find some friends to play with.",
-             "/icons/bell.svg", routes::groups_path(), 60 * 24 * 60, true);
+      notify(demo.username, "welcome", "", "Welcome to KOVA",
+             "Say hi in the Night Owls group and find some friends to play with.", "/icons/bell.svg",
+             routes::groups_path(), 60 * 24 * 60, true);
     }
     const auto ember = routes::profile_path(user("ember"));
-    notify("nova", "Friend request", "ember wants to be your friend.", "/icons/friend-request.svg", ember, 90, false);
-    notify("nova", "New follower", "ember started following you.", "/icons/follow.svg", ember, 95, false);
-    notify("rune", "New follower", "sable started following you.", "/icons/follow.svg",
+    notify("nova", "friendRequest", "ember", "Friend request", " wants to be your friend.", "/icons/friend-request.svg",
+           ember, 90, false);
+    notify("nova", "newFollower", "ember", "New follower", " started following you.", "/icons/follow.svg", ember, 95,
+           false);
+    notify("rune", "newFollower", "sable", "New follower", " started following you.", "/icons/follow.svg",
            routes::profile_path(user("sable")), 2000, false);
   }
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "seed/demo_translations.h"
 #include "store/shop.h"
 
 namespace kova::seed {
@@ -62,6 +63,7 @@ void add_demo_shop(routes::Context& ctx, int64_t now, const std::map<std::string
     store::insert_shop_item(ctx.db, row);
     items[demo.name] = row.id;
   }
+  add_demo_shop_texts(ctx, items);
   for (const auto& [username, balance] : kBalances) {
     if (balance > 0) store::credit_quellum(ctx.db, users.at(username), balance);
   }

@@ -32,7 +32,17 @@ GameRow read_game(const Query& q) {
   return g;
 }
 
-#define ACHIEVEMENT_COLUMNS "id, game, key, name, description, icon, points, tier, created"
+// The description in the language bound to ?9 where the catalogue has it, else as stored.
+#define TRANSLATED_GAME_COLUMNS                                                                          \
+  "g.id, g.slug, g.title, g.developer, g.publisher, coalesce(t.description, g.description), g.homepage, " \
+  "g.icon, g.thumbnail, g.background, g.status, g.nsfw, g.public, g.internal, g.created, g.updated"
+#define GAME_TEXTS " LEFT JOIN game_texts t ON t.game = g.id AND t.language = ?9"
+
+#define ACHIEVEMENT_COLUMNS "a.id, a.game, a.key, a.name, a.description, a.icon, a.points, a.tier, a.created"
+// The name and description in the language bound to ?9 where the catalogue has them, else as stored.
+#define TRANSLATED_ACHIEVEMENT_COLUMNS \
+  "a.id, a.game, a.key, coalesce(t.name, a.name), coalesce(t.description, a.description), a.icon, a.points, a.tier, a.created"
+#define ACHIEVEMENT_TEXTS " LEFT JOIN achievement_texts t ON t.achievement = a.id AND t.language = ?9"
 #define LEADERBOARD_COLUMNS \
   "id, game, owner, creator, title, column_names, column_formats, column_orders, public, created, updated"
 
@@ -109,10 +119,16 @@ std::vector<GameRow> find_games_by_prefix(Database& db, std::string_view prefix,
   return q.rows(read_game);
 }
 
-std::vector<GameRow> list_games(Database& db, bool internal_only) {
-  auto q = db.query("SELECT " GAME_COLUMNS " FROM games WHERE public != 0 AND (?1 = 0 OR internal != 0) ORDER BY id");
-  q.bind(1, internal_only);
+std::vector<GameRow> list_games(Database& db, bool internal_only, std::string_view language) {
+  auto q = db.query("SELECT " TRANSLATED_GAME_COLUMNS " FROM games g" GAME_TEXTS
+                    " WHERE g.public != 0 AND (?1 = 0 OR g.internal != 0) ORDER BY g.id");
+  q.bind(1, internal_only).bind(9, language);
   return q.rows(read_game);
+}
+
+void insert_game_text(Database& db, int64_t game, std::string_view language, std::string_view description) {
+  auto q = db.query("INSERT INTO game_texts (game, language, description) VALUES (?1, ?2, ?3)");
+  q.bind(1, game).bind(2, language).bind(3, description).run();
 }
 
 std::optional<GameRow> find_game(Database& db, int64_t id) {
@@ -136,14 +152,15 @@ void set_game_thumbnail(Database& db, std::string_view slug, std::string_view th
   db.query("UPDATE games SET thumbnail = ?2 WHERE slug = ?1").bind(1, slug).bind(2, thumbnail).run();
 }
 
-std::vector<AchievementRow> list_achievements(Database& db, std::optional<int64_t> game) {
-  auto q = db.query("SELECT " ACHIEVEMENT_COLUMNS " FROM achievements WHERE ?1 IS NULL OR game = ?1 ORDER BY points, id");
-  q.bind(1, game);
+std::vector<AchievementRow> list_achievements(Database& db, std::optional<int64_t> game, std::string_view language) {
+  auto q = db.query("SELECT " TRANSLATED_ACHIEVEMENT_COLUMNS " FROM achievements a" ACHIEVEMENT_TEXTS
+                    " WHERE ?1 IS NULL OR a.game = ?1 ORDER BY a.points, a.id");
+  q.bind(1, game).bind(9, language);
   return q.rows(read_achievement);
 }
 
 std::optional<AchievementRow> find_achievement_by_key(Database& db, std::string_view key) {
-  auto q = db.query("SELECT " ACHIEVEMENT_COLUMNS " FROM achievements WHERE key = ?1");
+  auto q = db.query("SELECT " ACHIEVEMENT_COLUMNS " FROM achievements a WHERE a.key = ?1");
   q.bind(1, key);
   if (!q.step()) return std::nullopt;
   return read_achievement(q);

@@ -43,8 +43,10 @@ void insert_game(Database& db, const GameRow& game);
 // Public games whose slug or title starts with the prefix (ASCII letters in
 // either case), by title.
 std::vector<GameRow> find_games_by_prefix(Database& db, std::string_view prefix, int64_t limit);
-// Public games by number; with `internal_only`, only the platform's own.
-std::vector<GameRow> list_games(Database& db, bool internal_only);
+// Public games by number; with `internal_only`, only the platform's own. Descriptions are in
+// `language` where the catalogue has them, else as stored (English).
+std::vector<GameRow> list_games(Database& db, bool internal_only, std::string_view language);
+void insert_game_text(Database& db, int64_t game, std::string_view language, std::string_view description);
 std::optional<GameRow> find_game(Database& db, int64_t id);
 std::vector<DeveloperRow> find_developers(Database& db, const std::vector<int64_t>& ids);
 // The picture a game's card shows (a path of the platform's web address).
@@ -69,7 +71,9 @@ struct AchievementGrantRow {
   int64_t granted = 0;
 };
 
-std::vector<AchievementRow> list_achievements(Database& db, std::optional<int64_t> game);
+// Fewest points first; names and descriptions in `language` where the catalogue has them, else
+// as stored (English).
+std::vector<AchievementRow> list_achievements(Database& db, std::optional<int64_t> game, std::string_view language);
 std::optional<AchievementRow> find_achievement_by_key(Database& db, std::string_view key);
 // False when the user already holds the achievement.
 bool insert_grant(Database& db, const AchievementGrantRow& grant);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct NotificationRow {
   std::optional<int64_t> read;
   std::optional<int64_t> points;
   std::optional<int64_t> quellum;
+  // What happened ("friendRequest" …) and the texts its words are made of ({"name": "ember"}), so
+  // the interface can word it in the reader's language; title and body stay the English wording.
+  std::optional<std::string> type = std::nullopt;
+  std::map<std::string, std::string> data = {};
 };
 
 struct NotificationCounts {

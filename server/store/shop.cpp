@@ -3,7 +3,12 @@
 namespace kova::store {
 namespace {
 
-#define ITEM_COLUMNS "i.id, i.name, i.description, i.icon, i.category, i.item_type, i.price, i.slot, i.stock, i.active, i.created"
+// The name and description in the language bound to ?9 where the catalogue has them, else as
+// stored (English); a query that binds no language reads them as stored.
+#define ITEM_COLUMNS                                                                                    \
+  "i.id, coalesce(t.name, i.name), coalesce(t.description, i.description), i.icon, i.category, i.item_type, " \
+  "i.price, i.slot, i.stock, i.active, i.created"
+#define ITEM_TEXTS " LEFT JOIN shop_item_texts t ON t.item = i.id AND t.language = ?9"
 constexpr int kItemColumns = 11;
 
 ShopItemRow read_item(const Query& q, int first = 0) {
@@ -28,17 +33,24 @@ void insert_shop_item(Database& db, const ShopItemRow& i) {
   q.bind(7, i.price).bind(8, i.slot).bind(9, i.stock).bind(10, i.active).bind(11, i.created).run();
 }
 
+void insert_shop_item_text(Database& db, int64_t item, std::string_view language, std::string_view name,
+                           std::string_view description) {
+  auto q = db.query("INSERT INTO shop_item_texts (item, language, name, description) VALUES (?1, ?2, ?3, ?4)");
+  q.bind(1, item).bind(2, language).bind(3, name).bind(4, description).run();
+}
+
 std::optional<ShopItemRow> find_shop_item(Database& db, int64_t id) {
-  auto q = db.query("SELECT " ITEM_COLUMNS " FROM shop_items i WHERE i.id = ?1");
+  auto q = db.query("SELECT " ITEM_COLUMNS " FROM shop_items i" ITEM_TEXTS " WHERE i.id = ?1");
   q.bind(1, id);
   if (!q.step()) return std::nullopt;
   return read_item(q);
 }
 
-std::vector<ShopItemRow> active_shop_items(Database& db, const std::optional<std::string>& category) {
-  auto q = db.query("SELECT " ITEM_COLUMNS " FROM shop_items i WHERE i.active = 1 AND (?1 IS NULL OR i.category = ?1)"
-                    " ORDER BY i.price, i.id");
-  q.bind(1, category);
+std::vector<ShopItemRow> active_shop_items(Database& db, const std::optional<std::string>& category,
+                                          std::string_view language) {
+  auto q = db.query("SELECT " ITEM_COLUMNS " FROM shop_items i" ITEM_TEXTS
+                    " WHERE i.active = 1 AND (?1 IS NULL OR i.category = ?1) ORDER BY i.price, i.id");
+  q.bind(1, category).bind(9, language);
   return q.rows([](const Query& row) { return read_item(row); });
 }
 
@@ -74,11 +86,11 @@ void insert_purchase(Database& db, int64_t id, int64_t user, int64_t item, int64
   q.bind(1, id).bind(2, user).bind(3, item).bind(4, quantity).bind(5, spent).bind(6, created).run();
 }
 
-std::vector<PurchaseRow> purchases_of(Database& db, int64_t user) {
+std::vector<PurchaseRow> purchases_of(Database& db, int64_t user, std::string_view language) {
   auto q = db.query("SELECT " ITEM_COLUMNS ", p.id, p.user, p.quantity, p.quellum_spent, p.created"
-                    " FROM shop_purchases p JOIN shop_items i ON i.id = p.item WHERE p.user = ?1"
+                    " FROM shop_purchases p JOIN shop_items i ON i.id = p.item" ITEM_TEXTS " WHERE p.user = ?1"
                     " ORDER BY p.created DESC, p.id DESC");
-  q.bind(1, user);
+  q.bind(1, user).bind(9, language);
   return q.rows([](const Query& row) {
     return PurchaseRow{row.integer(kItemColumns), row.integer(kItemColumns + 1), read_item(row),
                        row.integer(kItemColumns + 2), row.integer(kItemColumns + 3), row.integer(kItemColumns + 4)};
@@ -95,17 +107,17 @@ void add_to_inventory(Database& db, int64_t user, int64_t item, int64_t quantity
 
 std::optional<InventoryRow> inventory_item(Database& db, int64_t user, int64_t item) {
   auto q = db.query("SELECT " ITEM_COLUMNS ", v.quantity, v.origin, v.equipped, v.created"
-                    " FROM inventory v JOIN shop_items i ON i.id = v.item WHERE v.user = ?1 AND v.item = ?2");
+                    " FROM inventory v JOIN shop_items i ON i.id = v.item" ITEM_TEXTS " WHERE v.user = ?1 AND v.item = ?2");
   q.bind(1, user).bind(2, item);
   if (!q.step()) return std::nullopt;
   return read_inventory(q);
 }
 
-std::vector<InventoryRow> inventory_of(Database& db, int64_t user) {
+std::vector<InventoryRow> inventory_of(Database& db, int64_t user, std::string_view language) {
   auto q = db.query("SELECT " ITEM_COLUMNS ", v.quantity, v.origin, v.equipped, v.created"
-                    " FROM inventory v JOIN shop_items i ON i.id = v.item WHERE v.user = ?1"
+                    " FROM inventory v JOIN shop_items i ON i.id = v.item" ITEM_TEXTS " WHERE v.user = ?1"
                     " ORDER BY v.created DESC, i.id");
-  q.bind(1, user);
+  q.bind(1, user).bind(9, language);
   return q.rows(read_inventory);
 }
 

@@ -59,9 +59,14 @@ struct SubscriptionRow {
 };
 
 void insert_shop_item(Database& db, const ShopItemRow& item);
+// The item's name and description in another language than the stored one.
+void insert_shop_item_text(Database& db, int64_t item, std::string_view language, std::string_view name,
+                           std::string_view description);
 std::optional<ShopItemRow> find_shop_item(Database& db, int64_t id);
-// Active items, by category when one is given, cheapest first.
-std::vector<ShopItemRow> active_shop_items(Database& db, const std::optional<std::string>& category);
+// Active items, by category when one is given, cheapest first. Where a function takes a language,
+// names and descriptions are in it when the catalogue has them, else as stored (English).
+std::vector<ShopItemRow> active_shop_items(Database& db, const std::optional<std::string>& category,
+                                          std::string_view language);
 // Takes quantity from a limited stock; false when not that many are left.
 bool take_stock(Database& db, int64_t item, int64_t quantity);
 
@@ -73,12 +78,12 @@ bool debit_quellum(Database& db, int64_t user, int64_t amount);
 void insert_purchase(Database& db, int64_t id, int64_t user, int64_t item, int64_t quantity, int64_t spent,
                      int64_t created);
 // The user's purchases, newest first.
-std::vector<PurchaseRow> purchases_of(Database& db, int64_t user);
+std::vector<PurchaseRow> purchases_of(Database& db, int64_t user, std::string_view language);
 
 void add_to_inventory(Database& db, int64_t user, int64_t item, int64_t quantity, std::string_view origin,
                       int64_t created);
 std::optional<InventoryRow> inventory_item(Database& db, int64_t user, int64_t item);
-std::vector<InventoryRow> inventory_of(Database& db, int64_t user);
+std::vector<InventoryRow> inventory_of(Database& db, int64_t user, std::string_view language);
 // Equips the item in its slot, taking off whatever the slot held.
 void equip(Database& db, int64_t user, int64_t item, const std::string& slot);
 // Takes off what the slot holds; false when it held nothing.

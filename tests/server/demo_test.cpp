@@ -124,5 +124,53 @@ TEST_F(Demo, ThePlatformsGamesCanBeMentioned) {
   EXPECT_EQ(text(games[0], "slug"), "orbix");
 }
 
+TEST_F(Demo, TheCatalogueHasItsTextsInEveryOfferedLanguage) {
+  // What the catalogue shows, by route: item names and descriptions, achievements', games' descriptions.
+  const auto texts = [&](const std::string& language) {
+    accept_language = language;
+    std::vector<std::string> out;
+    const auto add = [&](const codec::Value& record, std::string_view key) {
+      if (record.get<codec::Record>()->find(key)) out.push_back(text(record, key));
+    };
+    const auto items = post("listShopItems", codec::Record());
+    for (const auto& item : *items.body->get<codec::List>()) {
+      add(item, "name");
+      add(item, "description");
+    }
+    const auto inventory = post("getMyInventory", codec::Record(), nova_session);
+    for (const auto& entry : *inventory.body->get<codec::List>()) {
+      add(field(entry, "item"), "name");
+    }
+    for (const double game : {1.0, 2.0}) {
+      const auto achievements = post("listAchievements", codec::Value::number(game));
+      for (const auto& achievement : *achievements.body->get<codec::List>()) {
+        add(achievement, "name");
+        add(achievement, "description");
+      }
+    }
+    const auto games = post("listGames", codec::Record().add("internal", true));
+    for (const auto& game : *field(*games.body, "games").get<codec::List>()) add(game, "description");
+    return out;
+  };
+  const auto english = texts("en-US");
+  ASSERT_GE(english.size(), 40u);
+  for (const char* language : {"de-DE", "es-ES", "fr-FR", "hi-IN", "ru-RU", "zh-CN"}) {
+    const auto translated = texts(language);
+    ASSERT_EQ(translated.size(), english.size()) << language;
+    for (size_t i = 0; i < english.size(); ++i) EXPECT_NE(translated[i], english[i]) << language << " lacks a text";
+  }
+}
+
+TEST_F(Demo, NotificationsCarryTheirTypeAndData) {
+  const auto notes = *field(*post("listNotifications", codec::Record(), nova_session).body, "notifications").get<codec::List>();
+  ASSERT_EQ(notes.size(), 3u);
+  std::map<std::string, std::string> names;
+  for (const auto& note : notes) {
+    const auto* data = note.get<codec::Record>()->find("data");
+    names[text(note, "type")] = data ? text(*data, "name") : "";
+  }
+  EXPECT_EQ(names, (std::map<std::string, std::string>{{"friendRequest", "ember"}, {"newFollower", "ember"}, {"welcome", ""}}));
+}
+
 }  // namespace
 }  // namespace kova::testing

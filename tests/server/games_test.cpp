@@ -161,7 +161,10 @@ TEST_F(Games, ChallengesAreAnsweredOnceAndTheChallengerHearsIt) {
     return *field(*post("listNotifications", codec::Record(), session).body, "notifications").get<codec::List>();
   };
   ASSERT_EQ(notes_of(pixel_session).size(), 1u);
-  EXPECT_EQ(text(notes_of(pixel_session)[0], "title"), "Match challenge");
+  const auto challenge = notes_of(pixel_session)[0];
+  EXPECT_EQ(text(challenge, "title"), "Match challenge");
+  EXPECT_EQ(text(challenge, "type"), "matchChallenge") << "the interface words it from its type and data";
+  EXPECT_EQ(text(field(challenge, "data"), "name"), "nova");
   EXPECT_EQ(post("proposeMatch", codec::Record().add("user", codec::Value::id(nova)).add("game", game), pixel_session).status, 409)
       << "a pending challenge either way";
   EXPECT_EQ(post("proposeMatch", codec::Record().add("user", codec::Value::id(nova)).add("game", game), nova_session).status, 400);
@@ -184,6 +187,8 @@ TEST_F(Games, ChallengesAreAnsweredOnceAndTheChallengerHearsIt) {
   EXPECT_EQ(id(match(match_id, pixel_session), "X"), nova);
   ASSERT_EQ(notes_of(nova_session).size(), 1u);
   EXPECT_EQ(text(notes_of(nova_session)[0], "title"), "Challenge accepted");
+  EXPECT_EQ(text(notes_of(nova_session)[0], "type"), "challengeAccepted");
+  EXPECT_EQ(text(field(notes_of(nova_session)[0], "data"), "name"), "pixel");
   EXPECT_EQ(post("acceptMatchProposal", codec::Value::id(proposal), pixel_session).status, 409);
   EXPECT_EQ(post("declineMatchProposal", codec::Value::id(proposal), pixel_session).status, 409);
 
@@ -240,6 +245,68 @@ TEST_F(Games, PellomScoresThatAddUpReachTheLeaderboardBestPerUser) {
   EXPECT_EQ(id(scores[1], "user"), pixel);
   EXPECT_EQ(field(*board.body, "users").get<codec::List>()->size(), 2u);
   EXPECT_EQ(post("listHighScores", codec::Record().add("leaderboard", codec::Value::id(99))).status, 404);
+}
+
+TEST_F(Games, PellomScoresEarnPellomsAchievementsOnce) {
+  const auto grants = open("listenForAchievementGrants", nova_session, codec::Record().add("game", codec::Value::number(2)));
+  const auto orbix_grants = open("listenForAchievementGrants", nova_session, codec::Record().add("game", codec::Value::number(1)));
+  auto report = [&](double bits, double bytes) {
+    return post("reportPellomScore",
+                codec::Record()
+                    .add("bits", codec::Value::number(bits))
+                    .add("bytes", codec::Value::number(bytes))
+                    .add("score", codec::Value::number(bits + 8 * bytes))
+                    .add("time", codec::Value::number(60000))
+                    .add("start", codec::Value::number(static_cast<double>(clock - 60000)))
+                    .add("finish", codec::Value::number(static_cast<double>(clock))),
+                nova_session);
+  };
+  ASSERT_EQ(report(40, 10).status, 200);  // 120 points: the first game and a hundred
+  ASSERT_EQ(report(40, 10).status, 200);  // nothing new
+  ASSERT_EQ(report(100, 60).status, 200);  // 580 points: five hundred
+  const auto& heard = sink.frames[grants];
+  ASSERT_EQ(heard.size(), 3u) << "authenticated, the first game's grants, the 580's";
+  EXPECT_EQ(heard[1].get<codec::List>()->size(), 2u);
+  EXPECT_EQ(heard[2].get<codec::List>()->size(), 1u);
+  EXPECT_EQ(sink.frames[orbix_grants].size(), 1u) << "ORBIX's listeners hear nothing of Pellom";
+  EXPECT_EQ(store::find_user(*db, nova)->points, 5 + 10 + 25);
+  const auto listed = post("listAchievementGrants", codec::Value::number(2), nova_session);
+  EXPECT_EQ(listed.body->get<codec::List>()->size(), 3u);
+  EXPECT_TRUE(post("listAchievementGrants", codec::Value::number(1), nova_session).body->get<codec::List>()->empty());
+}
+
+TEST_F(Games, AchievementsAnswerInTheCallersLanguageElseEnglish) {
+  struct Case {
+    const char* header;
+    const char* first_name;  // of ORBIX's first achievement, the fewest points: beating the novice
+  };
+  const std::vector<Case> cases = {
+      {"", "Nelly Nudged"},
+      {"de", "Nelly geschubst"},
+      {"de-AT", "Nelly geschubst"},
+      {"ZH-cn", "轻推内莉"},
+      {"fr-CH, de;q=0.5", "Nelly bousculée"},
+      {"pt-BR, es;q=0.4", "Nelly apartada"},
+      {"en;q=1, de;q=0.9", "Nelly Nudged"},
+      {"de;q=0.5, ru;q=0.8", "Нелли повержена"},
+      {"de;q=0, *", "Nelly Nudged"},
+      {"pt-BR", "Nelly Nudged"},
+      {"de;q=x, ;;, hi;q=0.3", "नेली को हराया"},
+  };
+  for (const auto& c : cases) {
+    accept_language = c.header;
+    const auto reply = post("listAchievements", codec::Value::number(1));
+    ASSERT_EQ(reply.status, 200) << c.header;
+    EXPECT_EQ(text(reply.body->get<codec::List>()->front(), "name"), c.first_name) << c.header;
+  }
+  accept_language = "de-DE";
+  const auto pellom = *post("listAchievements", codec::Value::number(2)).body->get<codec::List>();
+  ASSERT_EQ(pellom.size(), 3u) << "Pellom's own, not ORBIX's";
+  EXPECT_EQ(text(pellom[0], "name"), "Erste Runde");
+  EXPECT_EQ(text(pellom[0], "description"), "Beende dein erstes Pellom-Spiel.");
+  const auto orbix = post("listAchievements", codec::Value::number(1));
+  EXPECT_EQ(text(orbix.body->get<codec::List>()->front(), "description"), "Besiege Neuling Nelly.")
+      << "the opponent's name as the interface's German book has it";
 }
 
 }  // namespace

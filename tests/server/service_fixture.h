@@ -56,6 +56,8 @@ class ServiceFixture : public ::testing::Test {
   int64_t clock = 1700000000000;
   std::unique_ptr<routes::Context> ctx;
   std::unique_ptr<Service> service;
+  // The Accept-Language header every call sends (none when empty).
+  std::string accept_language;
 
   void SetUp() override {
     ASSERT_GE(sodium_init(), 0);
@@ -87,6 +89,7 @@ class ServiceFixture : public ::testing::Test {
     http.content_type = "application/x-msgpack";
     if (!session.empty()) http.authorization = "Bearer " + session;
     http.client_address = client;
+    http.accept_language = accept_language;
     return reply_of(service->handle_post(http));
   }
 

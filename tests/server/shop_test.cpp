@@ -1,5 +1,7 @@
 // The shop: buying items with the platform currency (all or nothing), the local checkout page that
 // credits a pack or a membership exactly once, and wearing what one owns.
+#include <set>
+
 #include "routes/checkout_page.h"
 #include "service_fixture.h"
 #include "store/shop.h"
@@ -54,7 +56,7 @@ class Shop : public ServiceFixture {
   }
 
   int64_t balance() { return store::quellum_balance(*db, buyer); }
-  size_t purchases() { return store::purchases_of(*db, buyer).size(); }
+  size_t purchases() { return store::purchases_of(*db, buyer, "en").size(); }
 
   // The local checkout page, as the user's browser asks for it.
   net::Response page(const std::string& url, bool pay) {
@@ -85,6 +87,31 @@ TEST_F(Shop, ListsActiveItemsByCategory) {
   const auto boosters = post("listShopItems", Record().add("category", "booster"));
   EXPECT_EQ(boosters.body->get<codec::List>()->size(), 2u);
   EXPECT_EQ(post("listShopItems", Record().add("category", "weapons")).status, 400);
+}
+
+TEST_F(Shop, ItemsAnswerInTheCallersLanguageWhereTheyHaveIt) {
+  store::insert_shop_item_text(*db, booster, "de", "Doppelte Punkte", "Eine Stunde lang doppelte Punkte.");
+  ASSERT_EQ(buy(booster).status, 200);
+  ASSERT_EQ(buy(limited).status, 200);
+  const auto names = [&](const char* route) {
+    std::set<std::string> out;
+    const auto reply = post(route, Record(), session);
+    for (const auto& entry : *reply.body->get<codec::List>()) {
+      const auto& item = entry.get<codec::Record>()->find("item") ? field(entry, "item") : entry;
+      out.insert(text(item, "name"));
+    }
+    return out;
+  };
+  accept_language = "de-DE,de;q=0.9,en;q=0.8";
+  for (const char* route : {"listShopItems", "getMyPurchases", "getMyInventory"}) {
+    EXPECT_TRUE(names(route).count("Doppelte Punkte")) << route;
+    EXPECT_TRUE(names(route).count("Meteor Boost")) << route << ": an item without German texts keeps its own";
+    EXPECT_FALSE(names(route).count("Double Points")) << route;
+  }
+  const auto items = *post("listShopItems", Record().add("category", "booster")).body->get<codec::List>();
+  EXPECT_EQ(text(items[0], "description"), "Eine Stunde lang doppelte Punkte.");
+  accept_language = "fr";
+  EXPECT_TRUE(names("listShopItems").count("Double Points")) << "no French texts: as stored";
 }
 
 TEST_F(Shop, APurchaseTakesThePriceAndRecordsItTogether) {
