@@ -29,7 +29,8 @@ CallRoom chat_room(Context& ctx, int64_t chat_id, int64_t user) {
 CallRoom group_room(Context& ctx, int64_t group_id, int64_t user) {
   const auto group = store::find_group(ctx.db, group_id);
   if (!group) fail(404);
-  if (!store::find_group_membership(ctx.db, group->id, user)) fail(403);
+  // a private group's call is as unknown to outsiders as the group's channels are
+  if (!store::find_group_membership(ctx.db, group->id, user)) fail(group->is_private ? 404 : 403);
   return {"group-" + std::to_string(group->id), group->name};
 }
 

@@ -113,7 +113,7 @@ RouteReply send_chat_message(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto chat = readable_chat(ctx, fields.id("chat"), call.user());
   store::MessageRow message;
-  message.content = fields.text("content", 1, kMaxContent);
+  message.content = fields.lines("content", 1, kMaxContent);
   message.attachments = fields.optional_id_list("attachments", kMaxAttachments).value_or(std::vector<int64_t>{});
   check_message_attachments(ctx, message.attachments, call.user());
   message.reply_to = fields.optional_id("replyTo");
@@ -143,7 +143,7 @@ std::pair<store::ChatRow, store::MessageRow> own_message(Context& ctx, const Rou
 RouteReply edit_chat_message(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   auto [chat, message] = own_message(ctx, call, fields.id("messageId"));
-  message.content = fields.text("content", 1, kMaxContent);
+  message.content = fields.lines("content", 1, kMaxContent);
   message.updated = ctx.now();
   store::Transaction tx(ctx.db);
   store::update_message_content(ctx.db, message.id, message.content, *message.updated);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "routes/clean_text.h"
 #include "routes/route_error.h"
 
 namespace kova::routes {
@@ -86,6 +87,36 @@ std::string Fields::text(std::string_view key, size_t min, size_t max) const {
 std::optional<std::string> Fields::optional_text(std::string_view key, size_t min, size_t max) const {
   if (const auto* value = find(key)) return read_text(*value, min, max);
   return std::nullopt;
+}
+
+namespace {
+
+std::string clean(std::string text, std::string_view key, TextShape shape) {
+  if (!is_clean_text(text, shape)) fail(400, "The " + std::string(key) + " holds characters that are not allowed");
+  return text;
+}
+
+std::optional<std::string> clean(std::optional<std::string> text, std::string_view key, TextShape shape) {
+  if (text) return clean(std::move(*text), key, shape);
+  return text;
+}
+
+}  // namespace
+
+std::string Fields::line(std::string_view key, size_t min, size_t max) const {
+  return clean(text(key, min, max), key, TextShape::one_line);
+}
+
+std::optional<std::string> Fields::optional_line(std::string_view key, size_t min, size_t max) const {
+  return clean(optional_text(key, min, max), key, TextShape::one_line);
+}
+
+std::string Fields::lines(std::string_view key, size_t min, size_t max) const {
+  return clean(text(key, min, max), key, TextShape::lines);
+}
+
+std::optional<std::string> Fields::optional_lines(std::string_view key, size_t min, size_t max) const {
+  return clean(optional_text(key, min, max), key, TextShape::lines);
 }
 
 std::string Fields::matching(std::string_view key, const std::regex& pattern, size_t max) const {

@@ -31,6 +31,11 @@ class Fields {
   std::optional<std::vector<int64_t>> optional_id_list(std::string_view key, size_t max_items) const;
   std::string text(std::string_view key, size_t min, size_t max) const;
   std::optional<std::string> optional_text(std::string_view key, size_t min, size_t max) const;
+  // Text as read by text(), and clean for its shape (see clean_text.h): 400 naming the field otherwise.
+  std::string line(std::string_view key, size_t min, size_t max) const;
+  std::optional<std::string> optional_line(std::string_view key, size_t min, size_t max) const;
+  std::string lines(std::string_view key, size_t min, size_t max) const;
+  std::optional<std::string> optional_lines(std::string_view key, size_t min, size_t max) const;
   std::string matching(std::string_view key, const std::regex& pattern, size_t max) const;
   bool boolean(std::string_view key) const;
   std::optional<bool> optional_boolean(std::string_view key) const;

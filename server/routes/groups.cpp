@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "routes/fields.h"
+#include "routes/posts_hot.h"
 #include "routes/records.h"
 #include "routes/route_error.h"
 #include "routes/route_table.h"
@@ -32,16 +33,7 @@ const std::regex& slug_pattern() {
   return pattern;
 }
 
-// 3 to 30 characters on one line: no control characters.
-std::string group_name(const Fields& fields) {
-  auto name = fields.text("name", 3, 30);
-  const bool has_control = std::any_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-  });
-  if (has_control) fail(400);
-  return name;
-}
+std::string group_name(const Fields& fields) { return fields.line("name", 3, 30); }
 
 bool is_member(Context& ctx, const store::GroupRow& group, std::optional<int64_t> user) {
   return user && store::find_group_membership(ctx.db, group.id, *user);
@@ -183,11 +175,12 @@ RouteReply update_group(Context& ctx, const RouteCall& call) {
   auto group = existing_group(ctx, fields.id("id"));
   if (group.owner != call.user()) fail(403);
   if (fields.find("name")) group.name = group_name(fields);
-  if (auto description = fields.optional_text("description", 0, kMaxDescription)) {
+  if (auto description = fields.optional_lines("description", 0, kMaxDescription)) {
     group.description = description->empty() ? std::nullopt : std::optional(*description);
   }
   if (auto is_private = fields.optional_boolean("private")) group.is_private = *is_private;
   store::update_group(ctx.db, group, ctx.now());
+  invalidate_hot_posts(ctx);  // who sees the group's posts may have changed
   return {group_view(ctx, existing_group(ctx, group.id), call.user()), {}};
 }
 
@@ -216,7 +209,15 @@ RouteReply leave_group(Context& ctx, const RouteCall& call) {
   fail(404);
 }
 
-// A private group's channels are shown to its members only; to anyone else it does not exist.
+// What a channel shows to someone who does not read it: its name, never what was said last or when.
+store::ChatRow channel_outline(store::ChatRow chat) {
+  chat.last_message_at.reset();
+  chat.last_message_preview.reset();
+  return chat;
+}
+
+// A private group's channels are shown to its members only; to anyone else it does not exist. A
+// public group shows the others its channels' names.
 RouteReply list_group_chats(Context& ctx, const RouteCall& call) {
   const auto group = store::find_group(ctx.db, Fields(call.request).id("groupId"));
   if (!group) fail(404);
@@ -224,7 +225,9 @@ RouteReply list_group_chats(Context& ctx, const RouteCall& call) {
   if (call.signed_in_user) membership = store::find_group_membership(ctx.db, group->id, *call.signed_in_user);
   if (group->is_private && !membership) fail(404);
   codec::List chats;
-  for (const auto& chat : store::group_chats_of(ctx.db, group->id)) chats.push_back(chat_record(chat));
+  for (const auto& chat : store::group_chats_of(ctx.db, group->id)) {
+    chats.push_back(chat_record(membership ? chat : channel_outline(chat)));
+  }
   return {codec::Record().add("chats", std::move(chats)).add("canManage", can_manage_chats(*group, membership)), {}};
 }
 
@@ -250,7 +253,7 @@ RouteReply list_group_members(Context& ctx, const RouteCall& call) {
 RouteReply create_group_chat(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto group = store::find_group(ctx.db, fields.id("groupId"));
-  const auto name = fields.text("name", 1, 100);
+  const auto name = fields.line("name", 1, 100);
   if (!group) fail(404);
   if (!can_manage_chats(*group, store::find_group_membership(ctx.db, group->id, call.user()))) fail(403);
   store::Transaction tx(ctx.db);

@@ -7,6 +7,7 @@
 #include "media/upload_address.h"
 #include "routes/chat_access.h"
 #include "routes/fields.h"
+#include "routes/post_access.h"
 #include "routes/route_error.h"
 #include "store/media.h"
 #include "store/post_files.h"
@@ -78,14 +79,16 @@ RouteReply confirm_image_upload(Context& ctx, const RouteCall& call) {
   return {};
 }
 
-// The creator sees their file; others when it belongs to a published post or to a message of a
+// The creator sees their file; others when it belongs to a post they may see or to a message of a
 // chat they read.
 bool may_read(Context& ctx, const store::MediaFile& file, int64_t user) {
-  if (file.creator == user || store::is_on_published_post(ctx.db, file.id)) return true;
-  const auto chat = store::chat_of_attached_file(ctx.db, file.id);
-  if (!chat) return false;
-  readable_chat(ctx, *chat, user);  // 403 when the caller does not read it
-  return true;
+  if (file.creator == user) return true;
+  if (const auto post = store::post_of_file(ctx.db, file.id)) {
+    return store::post_visible_to(ctx.db, *post, post_viewer(ctx, user));
+  }
+  const auto chat_id = store::chat_of_attached_file(ctx.db, file.id);
+  const auto chat = chat_id ? store::find_chat(ctx.db, *chat_id) : std::nullopt;
+  return chat && reads_chat(ctx, *chat, user);
 }
 
 RouteReply get_file(Context& ctx, const RouteCall& call) {

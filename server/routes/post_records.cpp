@@ -111,14 +111,15 @@ Record PostBundle::finish(bool with_reactions) const {
   out.add("files", std::move(files));
   out.add("badges", codec::List{});
   if (!with_reactions) return out;
-  if (viewer_) {
-    for (const auto& reaction : store::reactions_of(ctx_.db, *viewer_, post_ids_)) {
+  if (viewer_.user) {
+    for (const auto& reaction : store::reactions_of(ctx_.db, viewer_, post_ids_)) {
       reactions.push_back(reaction_record(reaction));
     }
   }
   out.add("reactions", std::move(reactions));
-  out.add("followers", viewer_ ? ids_among(authors_, store::followers_of(ctx_.db, *viewer_)) : id_list({}));
-  out.add("followees", viewer_ ? ids_among(authors_, store::followees_of(ctx_.db, *viewer_)) : id_list({}));
+  const auto& viewer = viewer_.user;
+  out.add("followers", viewer ? ids_among(authors_, store::followers_of(ctx_.db, *viewer)) : id_list({}));
+  out.add("followees", viewer ? ids_among(authors_, store::followees_of(ctx_.db, *viewer)) : id_list({}));
   return out;
 }
 

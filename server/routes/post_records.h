@@ -6,6 +6,7 @@
 
 #include "codec/value.h"
 #include "routes/context.h"
+#include "store/post_visibility.h"
 #include "store/posts.h"
 
 // Posts as the records the clients read, and the bundle a page of posts comes
@@ -17,7 +18,7 @@ codec::Value reaction_record(const store::ReactionRow& reaction);
 
 class PostBundle {
  public:
-  PostBundle(Context& ctx, std::optional<int64_t> viewer) : ctx_(ctx), viewer_(viewer) {}
+  PostBundle(Context& ctx, store::PostViewer viewer) : ctx_(ctx), viewer_(std::move(viewer)) {}
 
   // Adds a post once; later additions of the same post are ignored.
   void add(const store::PostRow& post);
@@ -30,7 +31,7 @@ class PostBundle {
 
  private:
   Context& ctx_;
-  std::optional<int64_t> viewer_;
+  store::PostViewer viewer_;
   std::vector<store::PostRow> posts_;
   std::vector<int64_t> post_ids_;
   std::vector<int64_t> authors_;

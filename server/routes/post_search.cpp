@@ -6,6 +6,7 @@
 
 #include "routes/fields.h"
 #include "routes/plain_text.h"
+#include "routes/post_access.h"
 #include "routes/post_records.h"
 #include "routes/route_error.h"
 #include "store/posts.h"
@@ -17,13 +18,14 @@ constexpr int64_t kBatch = 200;
 constexpr int64_t kWeek = 7LL * 24 * 60 * 60 * 1000;
 constexpr size_t kMaxScanned = 20000;
 
-// Published posts that reply to nothing, newest first, each offered to `visit` until it says stop
-// or kMaxScanned were read; a local service holds few enough for a scan without a text index.
+// The posts the viewer may see that reply to nothing, newest first, each offered to `visit` until it
+// says stop or kMaxScanned were read; a local service holds few enough for a scan without a text index.
 template <typename Visit>
-void scan_posts(Context& ctx, std::optional<int64_t> before, Visit visit) {
+void scan_posts(Context& ctx, const store::PostViewer& viewer, std::optional<int64_t> before, Visit visit) {
   size_t scanned = 0;
   for (;;) {
     store::FeedQuery query;
+    query.viewer = viewer;
     query.before_id = before;
     query.limit = kBatch;
     const auto batch = store::feed_posts(ctx.db, query);
@@ -41,9 +43,10 @@ RouteReply search_posts(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto wanted = search_key(fields.text("query", 1, 100));
   const auto limit = fields.optional_integer("limit", 1, 50).value_or(20);
-  PostBundle bundle(ctx, call.signed_in_user);
+  const auto viewer = post_viewer(ctx, call.signed_in_user);
+  PostBundle bundle(ctx, viewer);
   int64_t found = 0;
-  scan_posts(ctx, fields.optional_id("before"), [&](const store::PostRow& post) {
+  scan_posts(ctx, viewer, fields.optional_id("before"), [&](const store::PostRow& post) {
     const auto text = search_key(plain_text(post.body.value_or("")) + " " + post.title.value_or(""));
     if (text.find(wanted) == std::string::npos) return true;
     bundle.add(post);
@@ -52,13 +55,14 @@ RouteReply search_posts(Context& ctx, const RouteCall& call) {
   return {bundle.finish(false), {}};
 }
 
-// `{limit? 1–50 (10)}`: the hashtags of the last week's posts, most used first, as {tag, count}.
+// `{limit? 1–50 (10)}`: the hashtags of the last week's posts the caller may see, most used first, as
+// {tag, count}.
 RouteReply get_trending_hashtags(Context& ctx, const RouteCall& call) {
   const auto limit = call.request.is<codec::Record>() ? Fields(call.request).optional_integer("limit", 1, 50).value_or(10) : 10;
   static const std::regex hashtag(R"((?:^|[^\w&#])#(\w+))");
   std::map<std::string, int64_t> counts;
   const auto since = ctx.now() - kWeek;
-  scan_posts(ctx, std::nullopt, [&](const store::PostRow& post) {
+  scan_posts(ctx, post_viewer(ctx, call.signed_in_user), std::nullopt, [&](const store::PostRow& post) {
     if (*post.publish < since) return false;
     const auto text = plain_text(post.body.value_or(""));
     for (auto it = std::sregex_iterator(text.begin(), text.end(), hashtag); it != std::sregex_iterator(); ++it) {

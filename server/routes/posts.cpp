@@ -7,6 +7,7 @@
 #include "routes/fields.h"
 #include "routes/notify.h"
 #include "routes/plain_text.h"
+#include "routes/post_access.h"
 #include "routes/post_records.h"
 #include "routes/post_search.h"
 #include "routes/posts_hot.h"
@@ -63,21 +64,15 @@ int64_t hot_range_start(const std::string& range, int64_t now) {
   fail(400, "Unknown range");
 }
 
-// A published post, or 404.
-store::PostRow published_post(Context& ctx, int64_t id) {
-  auto post = store::find_post(ctx.db, id);
-  if (!post || !post->publish) fail(404);
-  return std::move(*post);
-}
-
 RouteReply list_hot_posts(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   const auto page = fields.optional_integer("page", 1, 4).value_or(1);
   const auto range = fields.optional_text("range", 1, 10).value_or("year");
-  store::HotQuery query{hot_range_start(range, ctx.now()), ctx.now(), fields.optional_id("group"), kHotPageSize,
-                        (page - 1) * kHotPageSize};
+  const auto viewer = post_viewer(ctx, call.signed_in_user);
+  store::HotQuery query{viewer, hot_range_start(range, ctx.now()), ctx.now(), fields.optional_id("group"),
+                        kHotPageSize, (page - 1) * kHotPageSize};
   if (query.group && !store::find_group(ctx.db, *query.group)) fail(404);
-  PostBundle bundle(ctx, call.signed_in_user);
+  PostBundle bundle(ctx, viewer);
   codec::List threads;
   for (const auto& post : store::find_published_posts(ctx.db, hot_ranking(ctx).page(ctx.db, range, query))) {
     bundle.add(post);
@@ -94,8 +89,10 @@ std::vector<int64_t> id_filter(const Fields& fields, std::string_view key) {
   return {read_id(*value)};
 }
 
-store::FeedQuery feed_query(const Fields& fields) {
+store::FeedQuery feed_query(Context& ctx, const RouteCall& call) {
+  const Fields fields(call.request);
   store::FeedQuery query;
+  query.viewer = post_viewer(ctx, call.signed_in_user);
   query.authors = id_filter(fields, "authors");
   query.groups = id_filter(fields, "groups");
   if (const auto* before = fields.find("before"); is_given(before)) {
@@ -107,8 +104,8 @@ store::FeedQuery feed_query(const Fields& fields) {
   return query;
 }
 
-RouteReply feed_reply(Context& ctx, const RouteCall& call, const store::FeedQuery& query) {
-  PostBundle bundle(ctx, call.signed_in_user);
+RouteReply feed_reply(Context& ctx, const store::FeedQuery& query) {
+  PostBundle bundle(ctx, query.viewer);
   for (const auto& post : store::feed_posts(ctx.db, query)) bundle.add(post);
   return {bundle.finish(false), {}};
 }
@@ -116,22 +113,23 @@ RouteReply feed_reply(Context& ctx, const RouteCall& call, const store::FeedQuer
 // Without filters a signed-in user's feed holds their own posts, those of the people they follow and
 // of their groups; anyone else's holds every post.
 RouteReply list_feed_posts(Context& ctx, const RouteCall& call) {
-  auto query = feed_query(Fields(call.request));
+  auto query = feed_query(ctx, call);
   if (query.authors.empty() && query.groups.empty() && call.signed_in_user) {
     query.authors = store::followees_of(ctx.db, call.user());
     query.authors.push_back(call.user());
     for (const auto& group : store::groups_of_user(ctx.db, call.user())) query.groups.push_back(group.id);
   }
-  return feed_reply(ctx, call, query);
+  return feed_reply(ctx, query);
 }
 
 RouteReply list_feed_posts_unauthenticated(Context& ctx, const RouteCall& call) {
-  return feed_reply(ctx, call, feed_query(Fields(call.request)));
+  return feed_reply(ctx, feed_query(ctx, call));
 }
 
 // A user's own posts, newest first: `{user, before?, count?}` or the bare user id.
 RouteReply list_user_posts(Context& ctx, const RouteCall& call) {
   store::FeedQuery query;
+  query.viewer = post_viewer(ctx, call.signed_in_user);
   if (call.request.is<codec::Record>()) {
     const Fields fields(call.request);
     query.authors = {fields.id("user")};
@@ -141,22 +139,25 @@ RouteReply list_user_posts(Context& ctx, const RouteCall& call) {
     query.authors = {read_id(call.request)};
   }
   if (!store::user_exists(ctx.db, query.authors.front())) fail(404);
-  return feed_reply(ctx, call, query);
+  return feed_reply(ctx, query);
 }
 
 RouteReply get_post(Context& ctx, const RouteCall& call) {
-  return {post_record(published_post(ctx, read_id(call.request))), {}};
+  return {post_record(visible_post(ctx, post_viewer(ctx, call.signed_in_user), read_id(call.request))), {}};
 }
 
 // The reply tree below a post, each reply added to the bundle.
-codec::Value thread_of(Context& ctx, PostBundle& bundle, const store::PostRow& post, int64_t depth) {
+codec::Value thread_of(Context& ctx, const store::PostViewer& viewer, PostBundle& bundle, const store::PostRow& post,
+                       int64_t depth) {
   bundle.add(post);
   codec::Record thread;
   thread.add("focus", codec::Value::id(post.id));
   if (post.reply_to) thread.add("replyTo", codec::Value::id(*post.reply_to));
   if (depth >= kMaxThreadDepth) return thread;
   codec::List replies;
-  for (const auto& reply : store::replies_of(ctx.db, post.id)) replies.push_back(thread_of(ctx, bundle, reply, depth + 1));
+  for (const auto& reply : store::replies_of(ctx.db, post.id, viewer)) {
+    replies.push_back(thread_of(ctx, viewer, bundle, reply, depth + 1));
+  }
   if (!replies.empty()) thread.add("replies", std::move(replies));
   return thread;
 }
@@ -167,20 +168,22 @@ int64_t named_post(const RouteCall& call, std::string_view key) {
 }
 
 RouteReply get_thread_for_post(Context& ctx, const RouteCall& call) {
-  const auto focus = published_post(ctx, named_post(call, "post"));
-  PostBundle bundle(ctx, call.signed_in_user);
-  if (focus.reply_to) {
-    if (auto parent = store::find_post(ctx.db, *focus.reply_to); parent && parent->publish) bundle.add(*parent);
+  const auto viewer = post_viewer(ctx, call.signed_in_user);
+  const auto focus = visible_post(ctx, viewer, named_post(call, "post"));
+  PostBundle bundle(ctx, viewer);
+  if (focus.reply_to && store::post_visible_to(ctx.db, *focus.reply_to, viewer)) {
+    bundle.add(*store::find_post(ctx.db, *focus.reply_to));
   }
-  auto thread = thread_of(ctx, bundle, focus, 0);
+  auto thread = thread_of(ctx, viewer, bundle, focus, 0);
   return {bundle.finish(true).add("thread", std::move(thread)), {}};
 }
 
 // The direct replies of a post, oldest first: `{post}` or the bare post id.
 RouteReply list_post_replies(Context& ctx, const RouteCall& call) {
-  const auto post = published_post(ctx, named_post(call, "post"));
-  PostBundle bundle(ctx, call.signed_in_user);
-  for (const auto& reply : store::replies_of(ctx.db, post.id)) bundle.add(reply);
+  const auto viewer = post_viewer(ctx, call.signed_in_user);
+  const auto post = visible_post(ctx, viewer, named_post(call, "post"));
+  PostBundle bundle(ctx, viewer);
+  for (const auto& reply : store::replies_of(ctx.db, post.id, viewer)) bundle.add(reply);
   return {bundle.finish(true), {}};
 }
 
@@ -204,7 +207,7 @@ std::vector<store::NotificationRow> note_for_author(Context& ctx, const store::P
 // type again is a conflict. The post's score follows the worth of the change.
 RouteReply react_to_post(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
-  const auto post = published_post(ctx, fields.id("postId"));
+  const auto post = visible_post(ctx, post_viewer(ctx, call.user()), fields.id("postId"));
   const auto type = reaction_type(fields);
   const auto old = store::find_reaction(ctx.db, call.user(), post.id);
   const std::string old_type = old ? old->type : std::string(kNoReaction);
@@ -228,10 +231,10 @@ RouteReply react_to_post(Context& ctx, const RouteCall& call) {
 // The caller's reactions: to the posts named (`{posts}`), else the most recent ones.
 RouteReply get_my_reactions(Context& ctx, const RouteCall& call) {
   std::vector<store::ReactionRow> rows;
+  const auto viewer = post_viewer(ctx, call.user());
   const auto posts = call.request.is<codec::Record>() ? Fields(call.request).optional_id_list("posts", 500)
                                                       : std::nullopt;
-  rows = posts ? store::reactions_of(ctx.db, call.user(), *posts)
-               : store::all_reactions_of(ctx.db, call.user(), kMaxReactionsListed);
+  rows = posts ? store::reactions_of(ctx.db, viewer, *posts) : store::all_reactions_of(ctx.db, viewer, kMaxReactionsListed);
   codec::List out;
   for (const auto& row : rows) out.push_back(reaction_record(row));
   return {std::move(out), {}};
@@ -265,7 +268,7 @@ std::vector<DeclaredFile> declared_files(const Fields& fields) {
 
 // The body, when it holds text a reader would see; an emptied editor ("<p></p>") is no body.
 std::optional<std::string> body_of(const Fields& fields, size_t max_markup) {
-  auto body = fields.optional_text("body", 0, max_markup);
+  auto body = fields.optional_lines("body", 0, max_markup);
   if (!body) return std::nullopt;
   const auto text = plain_text(*body);
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
@@ -279,9 +282,7 @@ void check_group(Context& ctx, int64_t group, int64_t user) {
   if (!store::find_group_membership(ctx.db, group, user)) fail(403, "Not a member of this group");
 }
 
-void check_target(Context& ctx, const std::optional<int64_t>& post) {
-  if (post) published_post(ctx, *post);
-}
+
 
 store::FileRow file_slot(Context& ctx, int64_t post, int64_t position, const DeclaredFile& declared, int64_t user) {
   store::FileRow file;
@@ -325,8 +326,10 @@ RouteReply draft_post(Context& ctx, const RouteCall& call) {
   draft.reply_to = fields.optional_id("replyTo");
   draft.echoing = fields.optional_id("echoing");
   draft.group_id = fields.optional_id("group");
-  check_target(ctx, draft.reply_to);
-  check_target(ctx, draft.echoing);
+  const auto viewer = post_viewer(ctx, call.user());
+  if (draft.echoing) visible_post(ctx, viewer, *draft.echoing);
+  // a reply lives where its thread does, whatever group the request names
+  if (draft.reply_to) draft.group_id = visible_post(ctx, viewer, *draft.reply_to).group_id;
   if (draft.group_id) check_group(ctx, *draft.group_id, call.user());
   draft.id = ctx.new_id();
   draft.author = call.user();
@@ -363,7 +366,7 @@ RouteReply finalize_post(Context& ctx, const RouteCall& call) {
   if (draft->reply_to) store::add_to_replies(ctx.db, *draft->reply_to, 1);
   if (draft->echoing) store::add_to_echoes(ctx.db, *draft->echoing, 1);
   tx.commit();
-  const auto published = published_post(ctx, draft->id);
+  const auto published = *store::find_post(ctx.db, draft->id);
   invalidate_hot_posts(ctx);
   publish_new_post(ctx, published);
   return {post_record(published), {}};
@@ -383,7 +386,7 @@ bool may_delete(Context& ctx, const store::PostRow& post, int64_t user) {
 }
 
 RouteReply delete_post(Context& ctx, const RouteCall& call) {
-  const auto post = published_post(ctx, read_id(call.request));
+  const auto post = visible_post(ctx, post_viewer(ctx, call.user()), read_id(call.request));
   if (!may_delete(ctx, post, call.user())) fail(401);
   store::Transaction tx(ctx.db);
   if (post.reply_to) store::add_to_replies(ctx.db, *post.reply_to, -1);
@@ -399,7 +402,7 @@ RouteReply delete_post(Context& ctx, const RouteCall& call) {
 // A viewer is counted once per post: a signed-in user by their id, anyone else by their address.
 // Authors looking at their own posts are not counted.
 RouteReply track_post_view(Context& ctx, const RouteCall& call) {
-  const auto post = published_post(ctx, named_post(call, "post"));
+  const auto post = visible_post(ctx, post_viewer(ctx, call.signed_in_user), named_post(call, "post"));
   if (call.signed_in_user == post.author) return {};
   const auto viewer = call.signed_in_user ? "user:" + std::to_string(call.user()) : "address:" + call.http.client_address;
   store::record_post_view(ctx.db, post.id, viewer);

@@ -115,10 +115,11 @@ RouteReply unfollow_user(Context& ctx, const RouteCall& call) {
 RouteReply update_profile(Context& ctx, const RouteCall& call) {
   const Fields fields(call.request);
   auto user = existing_user(ctx, call.user());
-  if (const auto* name = fields.find("name")) {
-    user.name = read_text(*name, 0, 30).empty() ? std::nullopt : std::optional(read_text(*name, 3, 30));
+  if (fields.find("name")) {
+    const auto name = fields.line("name", 0, 30);
+    user.name = name.empty() ? std::nullopt : std::optional(fields.line("name", 3, 30));
   }
-  if (auto bio = fields.optional_text("bio", 0, 1024)) user.bio = bio->empty() ? std::nullopt : std::optional(*bio);
+  if (auto bio = fields.optional_lines("bio", 0, 1024)) user.bio = bio->empty() ? std::nullopt : std::optional(*bio);
   const auto favorites = fields.optional_id_list("favoriteBadges", kMaxFavoriteBadges);
   store::Transaction tx(ctx.db);
   store::update_profile(ctx.db, user.id, user.name, user.bio, ctx.now());

@@ -82,6 +82,12 @@ bool is_chat_member(Database& db, int64_t chat, int64_t user) {
   return q.step();
 }
 
+bool was_chat_member(Database& db, int64_t chat, int64_t user) {
+  auto q = db.query("SELECT 1 FROM chat_members WHERE chat = ?1 AND user = ?2");
+  q.bind(1, chat).bind(2, user);
+  return q.step();
+}
+
 std::vector<ChatMemberRow> chat_members(Database& db, int64_t chat) {
   auto q = db.query(
       "SELECT chat, user, joined, last_read_at, last_read_message_id, muted, left_at FROM chat_members"

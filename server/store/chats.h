@@ -53,6 +53,8 @@ void insert_chat(Database& db, const ChatRow& chat);
 void insert_direct_chat(Database& db, const ChatRow& chat, int64_t a, int64_t b);
 void add_chat_member(Database& db, int64_t chat, int64_t user, int64_t now);
 bool is_chat_member(Database& db, int64_t chat, int64_t user);
+// Members who left count too.
+bool was_chat_member(Database& db, int64_t chat, int64_t user);
 std::vector<ChatMemberRow> chat_members(Database& db, int64_t chat);
 std::vector<int64_t> chat_member_ids(Database& db, int64_t chat);
 // The chats the user is a member of that belong to no group (direct chats and

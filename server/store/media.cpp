@@ -98,6 +98,13 @@ bool file_exists(Database& db, int64_t file) {
   return q.step();
 }
 
+std::optional<int64_t> post_of_file(Database& db, int64_t file) {
+  auto q = db.query("SELECT post FROM files WHERE id = ?1");
+  q.bind(1, file);
+  if (!q.step()) return std::nullopt;
+  return q.optional_integer(0);
+}
+
 bool is_on_published_post(Database& db, int64_t file) {
   auto q = db.query(
       "SELECT 1 FROM files f JOIN posts p ON p.id = f.post WHERE f.id = ?1 AND p.publish IS NOT NULL");

@@ -54,6 +54,8 @@ bool file_exists(Database& db, int64_t file);
 bool is_deliverable(Database& db, int64_t file);
 // The sender's own ready file that no post or message holds yet.
 bool is_attachable(Database& db, int64_t file, int64_t user);
+// The post the file is attached to, published or not.
+std::optional<int64_t> post_of_file(Database& db, int64_t file);
 bool is_on_published_post(Database& db, int64_t file);
 // The chat of the message that holds the file, if one does.
 std::optional<int64_t> chat_of_attached_file(Database& db, int64_t file);

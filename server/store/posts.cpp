@@ -107,31 +107,34 @@ void add_to_score(Database& db, int64_t post, int64_t score_delta, int64_t likes
 // post needs some forty times the engagement of a new one to stay level with it.
 std::vector<int64_t> hot_post_ids(Database& db, const HotQuery& h) {
   auto q = db.query(
-      "SELECT id FROM posts WHERE publish IS NOT NULL AND publish >= ?1 AND reply_to IS NULL"
+      "SELECT id FROM posts WHERE " POST_VISIBLE_TO_VIEWER " AND publish >= ?1 AND reply_to IS NULL"
       " AND (?3 IS NULL OR group_id = ?3)"
       " ORDER BY (max(score, 0) + 2 * replies + echoes + 1)"
       " / (((?2 - publish) / 3600000.0 + 2) * ((?2 - publish) / 3600000.0 + 2)) DESC, id DESC"
       " LIMIT ?4 OFFSET ?5");
   q.bind(1, h.since).bind(2, h.now).bind(3, h.group).bind(4, h.limit).bind(5, h.offset);
+  bind_viewer(q, h.viewer);
   return q.integers();
 }
 
 std::vector<PostRow> feed_posts(Database& db, const FeedQuery& f) {
   auto q = db.query(
-      "SELECT " POST_SELECT " FROM posts WHERE publish IS NOT NULL AND reply_to IS NULL"
+      "SELECT " POST_SELECT " FROM posts WHERE " POST_VISIBLE_TO_VIEWER " AND reply_to IS NULL"
       " AND (?1 = '[]' AND ?2 = '[]' OR author IN (SELECT value FROM json_each(?1))"
       "      OR group_id IN (SELECT value FROM json_each(?2)))"
       " AND (?3 IS NULL OR publish < ?3) AND (?4 IS NULL OR id < ?4)"
       " ORDER BY publish DESC, id DESC LIMIT ?5");
   q.bind(1, json_ids(f.authors)).bind(2, json_ids(f.groups)).bind(3, f.before_publish).bind(4, f.before_id);
   q.bind(5, f.limit);
+  bind_viewer(q, f.viewer);
   return read_posts(db, q);
 }
 
-std::vector<PostRow> replies_of(Database& db, int64_t post) {
-  auto q = db.query("SELECT " POST_SELECT " FROM posts WHERE reply_to = ?1 AND publish IS NOT NULL"
+std::vector<PostRow> replies_of(Database& db, int64_t post, const PostViewer& viewer) {
+  auto q = db.query("SELECT " POST_SELECT " FROM posts WHERE reply_to = ?1 AND " POST_VISIBLE_TO_VIEWER
                     " ORDER BY publish, id");
   q.bind(1, post);
+  bind_viewer(q, viewer);
   return read_posts(db, q);
 }
 
@@ -153,17 +156,21 @@ void delete_reaction(Database& db, int64_t user, int64_t post) {
   db.query("DELETE FROM reactions WHERE user = ?1 AND post = ?2").bind(1, user).bind(2, post).run();
 }
 
-std::vector<ReactionRow> reactions_of(Database& db, int64_t user, const std::vector<int64_t>& posts) {
-  auto q = db.query("SELECT user, post, type, created, updated FROM reactions"
-                    " WHERE user = ?1 AND post IN (SELECT value FROM json_each(?2))");
-  q.bind(1, user).bind(2, json_ids(posts));
+#define REACTION_OF_VISIBLE_POST                                                                           \
+  "SELECT r.user, r.post, r.type, r.created, r.updated FROM reactions r JOIN posts ON posts.id = r.post" \
+  " WHERE r.user = ?1 AND " POST_VISIBLE_TO_VIEWER
+
+std::vector<ReactionRow> reactions_of(Database& db, const PostViewer& user, const std::vector<int64_t>& posts) {
+  auto q = db.query(REACTION_OF_VISIBLE_POST " AND r.post IN (SELECT value FROM json_each(?2))");
+  q.bind(1, user.user).bind(2, json_ids(posts));
+  bind_viewer(q, user);
   return q.rows(read_reaction);
 }
 
-std::vector<ReactionRow> all_reactions_of(Database& db, int64_t user, int64_t limit) {
-  auto q = db.query("SELECT user, post, type, created, updated FROM reactions WHERE user = ?1"
-                    " ORDER BY coalesce(updated, created) DESC LIMIT ?2");
-  q.bind(1, user).bind(2, limit);
+std::vector<ReactionRow> all_reactions_of(Database& db, const PostViewer& user, int64_t limit) {
+  auto q = db.query(REACTION_OF_VISIBLE_POST " ORDER BY coalesce(r.updated, r.created) DESC LIMIT ?2");
+  q.bind(1, user.user).bind(2, limit);
+  bind_viewer(q, user);
   return q.rows(read_reaction);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/post_visibility.h"
 
 // Posts (drafts until published), their attachments and the reactions to them.
 namespace kova::store {
@@ -52,33 +53,35 @@ void add_to_echoes(Database& db, int64_t post, int64_t delta);
 void add_to_score(Database& db, int64_t post, int64_t score_delta, int64_t likes_delta);
 
 struct HotQuery {
+  PostViewer viewer;
   int64_t since = 0;  // only posts published from then on
   int64_t now = 0;
   std::optional<int64_t> group;
   int64_t limit = 0;
   int64_t offset = 0;
 };
-// Ids of published posts that reply to nothing, hottest first (see posts.cpp for the ranking).
+// Ids of the posts the viewer may see that reply to nothing, hottest first (see posts.cpp for the ranking).
 std::vector<int64_t> hot_post_ids(Database& db, const HotQuery& query);
 
 struct FeedQuery {
+  PostViewer viewer;
   std::vector<int64_t> authors;  // any of these authors (none: no filter)
   std::vector<int64_t> groups;   // or any of these groups
   std::optional<int64_t> before_publish;
   std::optional<int64_t> before_id;
   int64_t limit = 20;
 };
-// Published posts that reply to nothing, newest first.
+// The posts the viewer may see that reply to nothing, newest first.
 std::vector<PostRow> feed_posts(Database& db, const FeedQuery& query);
-// Published direct replies of a post, oldest first.
-std::vector<PostRow> replies_of(Database& db, int64_t post);
+// The direct replies of a post the viewer may see, oldest first.
+std::vector<PostRow> replies_of(Database& db, int64_t post, const PostViewer& viewer);
 
 std::optional<ReactionRow> find_reaction(Database& db, int64_t user, int64_t post);
 void save_reaction(Database& db, const ReactionRow& reaction);
 void delete_reaction(Database& db, int64_t user, int64_t post);
-// The user's reactions to any of the posts.
-std::vector<ReactionRow> reactions_of(Database& db, int64_t user, const std::vector<int64_t>& posts);
-std::vector<ReactionRow> all_reactions_of(Database& db, int64_t user, int64_t limit);
+// The user's reactions to any of the posts (those they may still see).
+std::vector<ReactionRow> reactions_of(Database& db, const PostViewer& user, const std::vector<int64_t>& posts);
+std::vector<ReactionRow> all_reactions_of(Database& db, const PostViewer& user, int64_t limit);
 
 // Drafts whose hour has passed are removed.
 void delete_expired_drafts(Database& db, int64_t now);

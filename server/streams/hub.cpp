@@ -81,6 +81,18 @@ void Hub::publish_topic(Stream stream, int64_t topic, const codec::Value& item) 
   for (auto connection : found->second) sink_->push(connection, frame);
 }
 
+void Hub::publish_topic(Stream stream, int64_t topic, const codec::Value& item,
+                        const std::function<bool(int64_t user)>& may_hear) {
+  const auto found = by_topic_.find({stream, topic});
+  if (!sink_ || found == by_topic_.end()) return;
+  std::shared_ptr<const std::string> frame;
+  for (auto connection : found->second) {
+    if (!may_hear(listeners_.at(connection).user)) continue;
+    if (!frame) frame = std::make_shared<const std::string>(codec::encode(item));
+    sink_->push(connection, frame);
+  }
+}
+
 void Hub::close_topic(Stream stream, int64_t topic, uint16_t code, const std::string& reason) {
   const auto found = by_topic_.find({stream, topic});
   if (found == by_topic_.end()) return;

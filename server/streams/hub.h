@@ -36,6 +36,9 @@ class Hub {
   void publish_to_users_on(Stream stream, const std::vector<int64_t>& users, int64_t topic, const codec::Value& item);
   // To every listener of one topic of the stream, whoever they are.
   void publish_topic(Stream stream, int64_t topic, const codec::Value& item);
+  // To the listeners of one topic whose user (0: none signed in) `may_hear` admits.
+  void publish_topic(Stream stream, int64_t topic, const codec::Value& item,
+                     const std::function<bool(int64_t user)>& may_hear);
   // Ends every listener of one topic (a match that is over) with the code and reason.
   void close_topic(Stream stream, int64_t topic, uint16_t code, const std::string& reason);
   // Runs the task on the service's thread after the delay (a computer's move).

@@ -101,10 +101,10 @@ std::variant<int64_t, std::string> StreamGate::open_topic(const TopicRoute& rout
 }
 
 std::variant<std::vector<int64_t>, std::string> StreamGate::list_topics(const ListRoute& route, std::string_view bytes,
-                                                                         bool binary) {
+                                                                         bool binary, std::optional<int64_t> user) {
   if (!binary) return std::string("Invalid Request");
   try {
-    return route.open(ctx_, request_of(bytes));
+    return route.open(ctx_, request_of(bytes), user);
   } catch (const routes::RouteError& error) {
     return error.reason.empty() ? routes::status_title(error.status) : error.reason;
   } catch (const codec::DecodeError&) {
@@ -121,7 +121,7 @@ void StreamGate::open_list(net::ConnectionId connection, const ListRoute& route,
        ctx_.hub.streams_of_user(signed_in->user) >= ctx_.settings.max_streams_per_user)) {
     return ctx_.hub.close(connection, 1008, "Too many streams");
   }
-  const auto opened = list_topics(route, bytes, binary);
+  const auto opened = list_topics(route, bytes, binary, signed_in ? std::optional(signed_in->user) : std::nullopt);
   if (const auto* reason = std::get_if<std::string>(&opened)) return ctx_.hub.close(connection, 1000, *reason);
   ctx_.hub.subscribe(connection, route.stream, signed_in ? signed_in->user : 0, signed_in ? signed_in->session_hash : "");
   ctx_.hub.add_topics(connection, std::get<std::vector<int64_t>>(opened));

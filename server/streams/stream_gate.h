@@ -36,10 +36,12 @@ class StreamGate {
 
   // A stream whose opening request lists what it follows (the posts on a page). Anyone may open
   // one, signed in or not; a signed-in user's streams count against their limits. `open` answers
-  // the topics, or the reason the stream is closed with.
+  // the topics the user (none when not signed in) may follow, or the reason the stream is closed with.
   struct ListRoute {
     Stream stream;
-    std::function<std::variant<std::vector<int64_t>, std::string>(routes::Context&, const codec::Value& request)> open;
+    std::function<std::variant<std::vector<int64_t>, std::string>(routes::Context&, const codec::Value& request,
+                                                                   std::optional<int64_t> user)>
+        open;
   };
   void add_list_route(std::string route, ListRoute list_route) {
     list_routes_.insert_or_assign(std::move(route), std::move(list_route));
@@ -64,7 +66,8 @@ class StreamGate {
   std::unordered_map<std::string, ListRoute> list_routes_;
   std::unordered_map<net::ConnectionId, const ListRoute*> awaiting_list_;
   void open_list(net::ConnectionId connection, const ListRoute& route, std::string_view bytes, bool binary);
-  std::variant<std::vector<int64_t>, std::string> list_topics(const ListRoute& route, std::string_view bytes, bool binary);
+  std::variant<std::vector<int64_t>, std::string> list_topics(const ListRoute& route, std::string_view bytes, bool binary,
+                                                              std::optional<int64_t> user);
 };
 
 }  // namespace kova::streams

@@ -78,7 +78,7 @@ TEST_F(Calls, OnlyMembersStartSeeAndEndCalls) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"a stranger to the direct chat", rune_session, "chat", chat, 403},
+      {"a stranger to the direct chat, which is no news to them", rune_session, "chat", chat, 404},
       {"a non-member of the channel's group", pixel_session, "chat", channel, 403},
       {"a non-member of the group", pixel_session, "group", group, 403},
       {"a chat that does not exist", nova_session, "chat", 987654321, 404},
@@ -92,7 +92,7 @@ TEST_F(Calls, OnlyMembersStartSeeAndEndCalls) {
   EXPECT_EQ(post("startCall", place("chat", chat), "").status, 401);
 
   const auto call = id(*start(nova_session).body, "id");
-  EXPECT_EQ(end(rune_session, call).status, 403) << "a stranger cannot end it";
+  EXPECT_EQ(end(rune_session, call).status, 404) << "a stranger cannot end it, nor learn of it";
   EXPECT_EQ(end(nova_session, 987654321).status, 404);
   EXPECT_TRUE(active(rune_session).empty()) << "nor see it";
   EXPECT_EQ(active(pixel_session), std::vector<int64_t>{call});

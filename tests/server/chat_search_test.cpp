@@ -111,7 +111,7 @@ TEST_F(ChatSearch, FindsTheTextPeopleReadInTheirOwnChatsOnly) {
   EXPECT_EQ(contents(search("fish & chips")), (std::vector<std::string>{"<p>fish &amp; chips</p>"}));
   EXPECT_EQ(contents(search("strong")), (std::vector<std::string>{"<p>strong tea</p>"})) << "tag names are not text";
   EXPECT_EQ(contents(search("lava level", with_pixel)).size(), 2u);
-  EXPECT_EQ(search("lava", theirs).status, 403);
+  EXPECT_EQ(search("lava", theirs).status, 404) << "a chat one was never in is as unknown as one that does not exist";
   EXPECT_EQ(search("lava", 12345).status, 404);
   for (const auto& bad : {std::string(""), std::string("   "), std::string(101, 'a')}) EXPECT_EQ(search(bad).status, 400);
 }

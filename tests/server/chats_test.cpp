@@ -57,11 +57,10 @@ TEST_F(Chats, DirectMessagePreferenceIsHonoured) {
 
 TEST_F(Chats, OnlyMembersReadAndWrite) {
   ASSERT_EQ(send(nova_session, "hello").status, 200);
-  const auto outsider = send(rune_session, "let me in");
-  EXPECT_EQ(outsider.status, 403);
-  EXPECT_EQ(outsider.reason, "Not a member of this chat");
-  EXPECT_EQ(list(rune_session).status, 403);
-  EXPECT_EQ(post("markChatRead", codec::Record().add("chat", codec::Value::id(chat)).add("messageId", codec::Value::id(1)), rune_session).status, 403);
+  // to someone never in it the chat is not there at all
+  EXPECT_EQ(send(rune_session, "let me in").status, 404);
+  EXPECT_EQ(list(rune_session).status, 404);
+  EXPECT_EQ(post("markChatRead", codec::Record().add("chat", codec::Value::id(chat)).add("messageId", codec::Value::id(1)), rune_session).status, 404);
   EXPECT_EQ(send(nova_session, "hello", 42).status, 404);
 
   // A member who left is an outsider from then on.
@@ -80,9 +79,9 @@ TEST_F(Chats, OnlyTheAuthorEditsOrDeletes) {
     return post("editChatMessage", codec::Record().add("messageId", codec::Value::id(message)).add("content", content), session);
   };
   EXPECT_EQ(edit(pixel_session, "hijacked").status, 403);
-  EXPECT_EQ(edit(rune_session, "hijacked").status, 403);
+  EXPECT_EQ(edit(rune_session, "hijacked").status, 404) << "rune was never in the chat";
   EXPECT_EQ(post("deleteChatMessage", codec::Value::id(message), pixel_session).status, 403);
-  EXPECT_EQ(post("deleteChatMessage", codec::Value::id(message), rune_session).status, 403);
+  EXPECT_EQ(post("deleteChatMessage", codec::Value::id(message), rune_session).status, 404);
 
   const auto edited = edit(nova_session, "final");
   ASSERT_EQ(edited.status, 200);
@@ -294,7 +293,7 @@ TEST_F(Chats, CallTokenNeedsMembership) {
   EXPECT_EQ(text(*token.body, "displayName"), "nova");
   const auto jwt = text(*token.body, "token");
   EXPECT_EQ(std::count(jwt.begin(), jwt.end(), '.'), 2);
-  EXPECT_EQ(post("getCallToken", codec::Record().add("callType", "chat").add("referenceId", codec::Value::id(chat)), rune_session).status, 403);
+  EXPECT_EQ(post("getCallToken", codec::Record().add("callType", "chat").add("referenceId", codec::Value::id(chat)), rune_session).status, 404);
   EXPECT_EQ(post("getCallToken", codec::Record().add("callType", "party").add("referenceId", codec::Value::id(chat)), pixel_session).status, 400);
 }
 

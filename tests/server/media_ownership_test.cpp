@@ -99,7 +99,7 @@ TEST_F(MediaOwnership, AChatImageIsSeenByTheChatAndGoesWithItsMessage) {
   add_user("juno");
   const auto juno_session = sign_in("juno");
   EXPECT_EQ(post("getFile", codec::Value::id(file), pixel_session).status, 200);
-  EXPECT_NE(post("getFile", codec::Value::id(file), juno_session).status, 200);
+  EXPECT_EQ(post("getFile", codec::Value::id(file), juno_session).status, 404) << "not 403: a stranger learns nothing";
 
   ASSERT_EQ(post("deleteChatMessage", codec::Value::id(id(*sent.body, "id")), nova_session).status, 200);
   EXPECT_EQ(send("GET", address).status, 404);
