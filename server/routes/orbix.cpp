@@ -42,7 +42,7 @@ int64_t match_id_of(const codec::Value& request) {
 RouteReply get_orbix_game(Context& ctx, const RouteCall& call) {
   const auto match = store::find_match(ctx.db, match_id_of(call.request));
   if (!match) fail(404);
-  if (!may_watch(ctx, *match, call.user())) fail(403, "Only the players and their friends may watch this match");
+  if (!may_watch(ctx, *match, call.user())) fail(404);  // a stranger learns nothing of someone else's match
   return {orbix_match_record(*match), {}};
 }
 
@@ -61,8 +61,7 @@ RouteReply list_orbix_matches(Context& ctx, const RouteCall& call) {
 
 std::variant<int64_t, std::string> open_match_stream(Context& ctx, const codec::Value& request, int64_t user) {
   const auto match = store::find_match(ctx.db, match_id_of(request));
-  if (!match) return std::string("Match not found");
-  if (!may_watch(ctx, *match, user)) return std::string("Only the players and their friends may watch this match");
+  if (!match || !may_watch(ctx, *match, user)) return std::string("Match not found");
   return match->id;
 }
 

@@ -126,9 +126,9 @@ TEST_F(Games, PlayersAndFriendsWatchUntilTheMatchIsOver) {
   const auto as_o = open("streamOrbixMatch", pixel_session, codec::Record().add("id", codec::Value::id(id_)));
   const auto stranger = open("listenForOrbixPlays", rune_session, codec::Value::id(id_));
   const auto unknown = open("listenForOrbixPlays", nova_session, codec::Value::id(777));
-  EXPECT_EQ(sink.closed[stranger], (std::pair<uint16_t, std::string>{1000, "Only the players and their friends may watch this match"}));
+  EXPECT_EQ(sink.closed[stranger], (std::pair<uint16_t, std::string>{1000, "Match not found"})) << "as if there were none";
   EXPECT_EQ(sink.closed[unknown], (std::pair<uint16_t, std::string>{1000, "Match not found"}));
-  EXPECT_EQ(post("getOrbixGame", codec::Value::id(id_), rune_session).status, 403);
+  EXPECT_EQ(post("getOrbixGame", codec::Value::id(id_), rune_session).status, 404);
   befriend(rune, pixel);
   const auto friend_of_o = open("listenForOrbixPlays", rune_session, codec::Value::id(id_));
   EXPECT_FALSE(sink.closed.count(friend_of_o));
