@@ -26,14 +26,23 @@ Result<std::string> Args::string(std::string_view key) const {
   auto v = value(key);
   if (!v) return fail(v.error());
   if (!(*v)->is_string()) return invalid(key, "expected a string");
-  return (*v)->get<std::string>();
+  return text_of(key, **v);
 }
 
 Result<std::optional<std::string>> Args::optional_string(std::string_view key) const {
   const auto* v = find(key);
   if (v == nullptr || v->is_null()) return std::optional<std::string>{};
   if (!v->is_string()) return invalid(key, "expected a string or null");
-  return std::optional<std::string>(v->get<std::string>());
+  auto text = text_of(key, *v);
+  if (!text) return fail(text.error());
+  return std::optional<std::string>(std::move(*text));
+}
+
+// Strings reach C interfaces (paths, headers, GTK, libnotify), which would end them at a NUL.
+Result<std::string> Args::text_of(std::string_view key, const nlohmann::json& value) const {
+  const auto& text = value.get_ref<const std::string&>();
+  if (text.find('\0') != std::string::npos) return invalid(key, "expected a string without NUL characters");
+  return text;
 }
 
 Result<std::uint64_t> Args::u64(std::string_view key) const {

@@ -16,6 +16,7 @@ class Args {
  public:
   Args(const nlohmann::json& object, std::string_view command) : object_(object), command_(command) {}
 
+  // Strings with a NUL character are refused.
   Result<std::string> string(std::string_view key) const;
   // Absent and null both read as "no value".
   Result<std::optional<std::string>> optional_string(std::string_view key) const;
@@ -30,6 +31,8 @@ class Args {
   Error invalid(std::string_view key, std::string_view problem) const;
 
  private:
+  Result<std::string> text_of(std::string_view key, const nlohmann::json& value) const;
+
   const nlohmann::json& object_;
   std::string command_;
 };

@@ -27,15 +27,14 @@ void IpcRouter::add_operation(std::string_view plugin, std::string_view op, Oper
                                std::move(handler));
 }
 
-void IpcRouter::dispatch(std::string_view window, std::string_view message, Reply reply) const {
-  auto parsed = nlohmann::json::parse(message, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return reply(fail("IPC message must be a JSON object"));
-  const auto cmd = parsed.find("cmd");
-  if (cmd == parsed.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+void IpcRouter::dispatch(std::string_view window, nlohmann::json message, Reply reply) const {
+  if (!message.is_object()) return reply(fail("IPC message must be a JSON object"));
+  const auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
     return reply(fail("IPC message names no command"));
   }
   Call call{std::string(window), cmd->get<std::string>(), nlohmann::json::object()};
-  if (const auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) {
+  if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
     if (!args->is_object()) return reply(fail("arguments of command `" + call.command + "` must be a JSON object"));
     call.args = std::move(*args);
   }

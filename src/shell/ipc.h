@@ -1,6 +1,7 @@
 #pragma once
 // The one channel from pages to the host. A message is a JSON object
-// {"cmd": name, "args": {...}}. Every call is checked against the calling
+// {"cmd": name, "args": {...}} (the backend reads it from the page: gtk/page_calls.h).
+// Every call is checked against the calling
 // window's permission set first: a host command <name> needs "command:<name>",
 // a plug-in operation ("plugin:<plugin>|<op>") needs "<plugin>:<op>". Host
 // commands then run on a worker.
@@ -40,7 +41,8 @@ class IpcRouter {
   // Registers "plugin:<plugin>|<op>", governed by the permission "<plugin>:<op>".
   void add_operation(std::string_view plugin, std::string_view op, OperationHandler handler);
 
-  void dispatch(std::string_view window, std::string_view message, Reply reply) const;
+  // Replies exactly once, on this thread or later from another.
+  void dispatch(std::string_view window, nlohmann::json message, Reply reply) const;
 
  private:
   void run_operation(Call call, Reply reply) const;

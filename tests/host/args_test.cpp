@@ -54,6 +54,13 @@ TEST(Args, StringsAndOptionalStrings) {
   EXPECT_FALSE(args.optional_string("senderAvatar")->has_value());  // null
   EXPECT_FALSE(args.optional_string("absent")->has_value());
   EXPECT_FALSE(args.optional_string("count").ok());
+
+  // a NUL would cut the text short where it reaches a C interface (a path, a header, a label)
+  const json nul{{"path", std::string("a\0b", 3)}, {"senderAvatar", std::string("\0", 1)}};
+  const Args with_nul(nul, "show_themed_toast");
+  EXPECT_NE(with_nul.string("path").error().find("`path`"), std::string::npos);
+  EXPECT_NE(with_nul.string("path").error().find("without NUL characters"), std::string::npos);
+  EXPECT_FALSE(with_nul.optional_string("senderAvatar").ok());
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class RouterFixture : public ::testing::Test {
 
   Result<nlohmann::json> call(std::string_view window, std::string_view message) {
     std::optional<Result<nlohmann::json>> answer;
-    router_.dispatch(window, message, [&](Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
+    router_.dispatch(window, nlohmann::json::parse(message, nullptr, false),
+                     [&](Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(Result<nlohmann::json>(fail("no reply")));
   }

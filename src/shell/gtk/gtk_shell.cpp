@@ -15,6 +15,7 @@
 #include "shell/gtk/media_permissions.h"
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/notifications.h"
+#include "shell/gtk/page_calls.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/shortcuts.h"
 #include "shell/gtk/tray.h"
@@ -63,6 +64,32 @@ WebKitMemoryPressureSettings* bench_memory_pressure_settings() {
   return settings;
 }
 
+// The text of a posted value, read while the engine's script context of the message is current;
+// nothing for any value but a string.
+std::optional<std::string> posted_text(JSCValue* value) {
+  if (value == nullptr || !JSC_IS_VALUE(value) || !jsc_value_is_string(value)) return std::nullopt;
+  char* text = jsc_value_to_string(value);
+  if (text == nullptr) return std::nullopt;
+  std::string copy(text);
+  g_free(text);
+  return copy;
+}
+
+void run_in_page(NativeWindow& w, const std::string& script) {
+  webkit_web_view_evaluate_javascript(w.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+// A window on its way out hears nothing more from its view: a message or signal the engine still
+// delivers after the window's record is gone would otherwise reach freed memory.
+void disconnect(NativeWindow& w) {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(w.view);
+  webkit_user_content_manager_unregister_script_message_handler(content, "kova");
+  g_signal_handlers_disconnect_by_data(content, &w);
+  g_signal_handlers_disconnect_by_data(w.view, &w);
+  g_signal_handlers_disconnect_by_data(w.window, &w);
+}
+
 }  // namespace
 
 // GObject signal trampolines.
@@ -89,15 +116,18 @@ struct Callbacks {
     return FALSE;
   }
 
+  // A call the page could not have made through __KOVA__.invoke is refused at once through the
+  // message's own reply, as an error text. Every other call is answered later through the page's
+  // settle script; its message is left to the engine, which answers it with undefined itself.
   static gboolean script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                  gpointer data) {
     auto* w = static_cast<NativeWindow*>(data);
-    if (w->script_context == nullptr) w->script_context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    char* json = jsc_value_to_json(value, 0);
-    const std::string message = json != nullptr ? json : "";
-    g_free(json);
-    webkit_script_message_reply_ref(reply);
-    w->shell->on_script_message(w->label, message, reply);
+    auto call = read_page_call(posted_text(value));
+    if (!call) {
+      webkit_script_message_reply_return_error_message(reply, call.error().c_str());
+      return TRUE;
+    }
+    w->shell->on_page_call(w->label, std::move(*call));
     return TRUE;
   }
 
@@ -168,7 +198,7 @@ GtkShell::GtkShell(const Manifest& manifest, const IpcRouter& router, const std:
 
 GtkShell::~GtkShell() {
   for (auto& [label, window] : windows_) {
-    if (window->script_context != nullptr) g_object_unref(window->script_context);
+    disconnect(*window);
     gtk_widget_destroy(window->window);
   }
   if (context_ != nullptr) g_object_unref(context_);
@@ -400,8 +430,8 @@ void GtkShell::on_close_request(const std::string& label) {
   if (cancelled) return;
   const auto it = windows_.find(label);
   if (it == windows_.end()) return;
+  disconnect(*it->second);
   gtk_widget_destroy(it->second->window);
-  if (it->second->script_context != nullptr) g_object_unref(it->second->script_context);
   windows_.erase(it);
   // a window made again under this label starts with a page that has not subscribed yet
   std::lock_guard lock(subscriptions_mutex_);
@@ -495,8 +525,10 @@ bool GtkShell::is_subscribed(std::string_view label, std::string_view event) {
 }
 
 Status GtkShell::emit(std::string_view event, std::string_view payload_json) {
-  const std::string script =
-      "window.__KOVA_INTERNALS__.emit(" + nlohmann::json(event).dump() + ", " + std::string(payload_json) + ");";
+  if (!nlohmann::json::accept(payload_json)) return fail("the payload of event " + script_string(event) + " is not JSON");
+  // the payload is parsed in the page as JSON, where "__proto__" is a key like any other
+  const std::string script = "window.__KOVA_INTERNALS__?.emit(" + script_string(event) + ", JSON.parse(" +
+                             script_string(payload_json) + "));";
   std::vector<std::string> targets;
   {
     std::lock_guard lock(subscriptions_mutex_);
@@ -506,9 +538,7 @@ Status GtkShell::emit(std::string_view event, std::string_view payload_json) {
   }
   return run_on_main([&]() -> Status {
     for (const auto& label : targets) {
-      if (NativeWindow* w = find(label)) {
-        webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-      }
+      if (NativeWindow* w = find(label)) run_in_page(*w, script);
     }
     return {};
   });
@@ -516,35 +546,20 @@ Status GtkShell::emit(std::string_view event, std::string_view payload_json) {
 
 void GtkShell::send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index, std::string_view bytes) {
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string script = "window.__KOVA_INTERNALS__.channel(" + std::to_string(channel) + "," + std::to_string(index) +
-                       ",\"" + encoded + "\");";
+  std::string script = "window.__KOVA_INTERNALS__?.channel(" + std::to_string(channel) + "," +
+                       std::to_string(index) + ",\"" + encoded + "\");";
   g_free(encoded);
   post_to_main([this, label = std::string(label), script = std::move(script)] {
-    if (NativeWindow* w = find(label)) {
-      webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
+    if (NativeWindow* w = find(label)) run_in_page(*w, script);
   });
 }
 
-void GtkShell::on_script_message(const std::string& label, const std::string& message,
-                                 void* reply_handle) {
-  auto* reply = static_cast<WebKitScriptMessageReply*>(reply_handle);
-  router_.dispatch(label, message, [this, label, reply](Result<nlohmann::json> result) {
-    auto text = result ? result->dump() : result.error();
-    post_to_main([this, label, reply, ok = result.ok(), text = std::move(text)] {
-      NativeWindow* w = find(label);
-      if (w == nullptr || w->script_context == nullptr) {
-        webkit_script_message_reply_unref(reply);
-        return;
-      }
-      if (ok) {
-        JSCValue* value = jsc_value_new_from_json(w->script_context, text.c_str());
-        webkit_script_message_reply_return_value(reply, value);
-        g_object_unref(value);
-      } else {
-        webkit_script_message_reply_return_error_message(reply, text.c_str());
-      }
-      webkit_script_message_reply_unref(reply);
+// The answer goes to the window's page of the moment: a page loaded since the call finds no call
+// of that number and leaves it, and a window closed since then gets nothing.
+void GtkShell::on_page_call(const std::string& label, PageCall call) {
+  router_.dispatch(label, std::move(call.message), [this, label, id = call.id](Result<nlohmann::json> result) {
+    post_to_main([this, label, script = answer_script(id, result)] {
+      if (NativeWindow* w = find(label)) run_in_page(*w, script);
     });
   });
 }

@@ -10,6 +10,7 @@
 
 #include "shell/builder.h"
 #include "shell/gtk/notifications.h"
+#include "shell/gtk/page_calls.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -81,7 +82,7 @@ class GtkShell final : public Shell {
   Status with_window(std::string_view label, const std::function<Status(NativeWindow&)>& action);
   void on_close_request(const std::string& label);
   void trust_local_service();
-  void on_script_message(const std::string& label, const std::string& message, void* reply);
+  void on_page_call(const std::string& label, PageCall call);
 
   const Manifest& manifest_;
   const IpcRouter& router_;

@@ -16,7 +16,6 @@ struct NativeWindow {
   std::string label;
   GtkWidget* window = nullptr;  // owned by GTK's toplevel list; destroyed in ~GtkShell
   WebKitWebView* view = nullptr;
-  JSCContext* script_context = nullptr;  // for building replies to the page
   int prev_x = 0;  // last position while not maximised
   int prev_y = 0;
   PageRecovery recovery;  // whether the page comes back after its web process ended

@@ -1,17 +1,34 @@
 #include "shell/gtk/page_scripts.h"
 
-#include <nlohmann/json.hpp>
+#include "shell/gtk/page_calls.h"
 
 namespace kova::shell::gtk {
 namespace {
 
-// Events reach a page through __KOVA_INTERNALS__.emit; channel messages through
+// A call travels as JSON text and is answered through __KOVA_INTERNALS__.settle (page_calls.h);
+// events reach a page through __KOVA_INTERNALS__.emit; channel messages through
 // __KOVA_INTERNALS__.channel, numbered so the page can restore their order.
 constexpr std::string_view kCore = R"JS((() => {
   if (window.__KOVA__) return;
   const label = __LABEL__;
   const post = (message) => window.webkit.messageHandlers.kova.postMessage(message);
-  const invoke = (cmd, args = {}) => post({ cmd, args: JSON.parse(JSON.stringify(args ?? {})) });
+
+  const calls = new Map();
+  // counted from a random start: an answer meant for this window's earlier page finds no call here
+  let nextCall = 1 + Math.floor(Math.random() * 2 ** 40);
+  const invoke = (cmd, args = {}) => new Promise((resolve, reject) => {
+    const id = nextCall++;
+    calls.set(id, { resolve, reject });
+    const refused = (error) => {
+      calls.delete(id);
+      reject(error);
+    };
+    try {
+      post(JSON.stringify({ id, cmd, args: args ?? {} })).catch(refused);
+    } catch (error) {
+      refused(error);  // arguments JSON cannot carry, such as a BigInt or a cycle
+    }
+  });
 
   const listeners = new Map();
   const listen = async (event, handler) => {
@@ -71,6 +88,17 @@ constexpr std::string_view kCore = R"JS((() => {
 
   Object.defineProperty(window, '__KOVA_INTERNALS__', {
     value: Object.freeze({
+      settle(id, ok, text) {
+        const call = calls.get(id);
+        if (!call) return;
+        calls.delete(id);
+        if (!ok) return call.reject(new Error(text));
+        try {
+          call.resolve(JSON.parse(text));
+        } catch (error) {
+          call.reject(error);
+        }
+      },
       emit(event, payload) {
         for (const handler of [...(listeners.get(event) ?? [])]) {
           try { handler({ event, payload }); } catch (error) { console.error(error); }
@@ -91,7 +119,7 @@ constexpr std::string_view kCore = R"JS((() => {
 
 std::string core_script(std::string_view window_label, bool composited, std::string_view settings_json) {
   std::string script(kCore);
-  const std::string label = nlohmann::json(window_label).dump();
+  const std::string label = script_string(window_label);
   script.replace(script.find("__LABEL__"), 9, label);
   script.replace(script.find("__COMPOSITED__"), 14, composited ? "true" : "false");
   script.replace(script.find("__SETTINGS__"), 12, settings_json);

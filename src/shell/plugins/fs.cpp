@@ -13,7 +13,7 @@ Result<std::filesystem::path> inside(const std::filesystem::path& folder, const 
   auto path = args.string("path");
   if (!path) return fail(path.error());
   const std::filesystem::path relative(*path);
-  if (path->empty() || relative.is_absolute() || path->find('\0') != std::string::npos) {
+  if (path->empty() || relative.is_absolute()) {
     return fail("path must be relative to the application-data folder");
   }
   for (const auto& part : relative) {

@@ -91,6 +91,11 @@ Result<std::string> decoded_base64(const std::string& text) {
   return bytes;
 }
 
+// libsoup takes a header as C strings, which would end at a NUL.
+bool is_header_text(const nlohmann::json& value) {
+  return value.is_string() && value.get_ref<const std::string&>().find('\0') == std::string::npos;
+}
+
 // "body": {base64} for a small body carried along; {id, size} for one the page posts to the id's
 // address next.
 Status open_body(Request& request, const Args& args) {
@@ -158,8 +163,8 @@ Result<nlohmann::json> start_request(HttpClient& client, const Args& args) {
   SoupMessageHeaders* headers = soup_message_get_request_headers(message);
   if (const auto* list = fields.find("headers"); list != nullptr && list->is_array()) {
     for (const auto& pair : *list) {
-      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-        return fail("headers must be [name, value] pairs of strings");
+      if (!pair.is_array() || pair.size() != 2 || !is_header_text(pair[0]) || !is_header_text(pair[1])) {
+        return fail("headers must be [name, value] pairs of strings without NUL characters");
       }
       soup_message_headers_append(headers, pair[0].get_ref<const std::string&>().c_str(),
                                   pair[1].get_ref<const std::string&>().c_str());
