@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "commands.h"
+#include "main_window_away.h"
 #include "manifest/manifest.h"
 #include "protocol.h"
 #include "session_file.h"
@@ -23,7 +24,8 @@ Result<int> run(std::vector<std::string> args) {
   SessionFile session(stores, *protection);
   Tray tray(manifest.icon);
   ToastOverlay overlay;
-  HostServices services{session, tray, overlay};
+  MainWindowAway away(tray);
+  HostServices services{session, tray, overlay, away};
 
   shell::Builder builder;
   builder.plugin("opener", shell::opener_plugin())
@@ -38,8 +40,8 @@ Result<int> run(std::vector<std::string> args) {
       .plugin("single-instance", shell::single_instance_plugin(on_second_launch));
   for (auto& [name, command] : host_commands(services)) builder.command(name, command);
   builder
-      .on_window_event([&tray](shell::Shell& shell, std::string_view label, shell::WindowEvent event) {
-        return on_window_event(shell, tray, label, event);
+      .on_window_event([&away](shell::Shell& shell, std::string_view label, shell::WindowEvent event) {
+        return on_window_event(shell, away, label, event);
       })
       .setup([&tray, &overlay](shell::Shell& shell) -> Status {
     shell.on_subscribe([&overlay, &shell](std::string_view label, std::string_view event) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "main_window_away.h"
 #include "manifest/manifest.h"
 #include "session_file.h"
 #include "shell/log.h"
@@ -43,15 +44,9 @@ Result<json> set_session(HostServices& host, const Args& args) {
   return null_or(host.session.set(*id));
 }
 
-// Out of sight: hidden while a tray shows the way back, minimised otherwise.
-Status put_away_main_window(Shell& shell, Tray& tray) {
-  if (tray.shown(shell)) return shell.hide_window(kMainWindow);
-  return shell.minimize_window(kMainWindow);
-}
-
 Result<json> minimize_to_tray(HostServices& host, Shell& shell) {
   if (!shell.has_window(kMainWindow)) return fail("Window not found");
-  return null_or(put_away_main_window(shell, host.tray));
+  return null_or(host.away.close(shell));
 }
 
 // An alert with no notification service to show it: a toast in the overlay,
@@ -231,15 +226,16 @@ bool is_chat_window(std::string_view label) {
   return label.size() > std::string_view(kChatWindowPrefix).size() && label.starts_with(kChatWindowPrefix);
 }
 
-bool on_window_event(Shell& shell, Tray& tray, std::string_view label, shell::WindowEvent event) {
+bool on_window_event(Shell& shell, MainWindowAway& away, std::string_view label, shell::WindowEvent event) {
   if (event == shell::WindowEvent::quit_requested) {
     if (label != kMainWindow) return false;
     shell.exit(0);
     return true;
   }
+  if (event == shell::WindowEvent::minimize_requested) return label == kMainWindow && away.minimize(shell);
   if (is_chat_window(label)) return false;
   if (label == kMainWindow) {
-    (void)put_away_main_window(shell, tray);
+    (void)away.close(shell);
   } else {
     (void)shell.hide_window(label);
   }

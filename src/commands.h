@@ -17,6 +17,7 @@
 
 namespace kova {
 
+class MainWindowAway;
 class SessionFile;
 class Tray;
 class ToastOverlay;
@@ -25,6 +26,7 @@ struct HostServices {
   SessionFile& session;
   Tray& tray;
   ToastOverlay& overlay;
+  MainWindowAway& away;
 };
 
 // Each command decodes all its arguments before it does anything.
@@ -33,11 +35,12 @@ std::vector<std::pair<std::string, shell::HostCommand>> host_commands(HostServic
 // Pop-out chat windows ("chat-<id>") close for good; every other window only hides.
 bool is_chat_window(std::string_view label);
 
-// The window-event handler. A close request of the main window hides it while
-// a tray shows the way back and minimises it otherwise; the overlay hides; a
-// pop-out chat window closes. Ctrl+Q in the main window quits. Returns true
-// when the event is handled (for a close request: the close is cancelled).
-bool on_window_event(shell::Shell& shell, Tray& tray, std::string_view label, shell::WindowEvent event);
+// The window-event handler. A close request of the main window puts it out of
+// sight with a way back (main_window_away.h), as does a minimise that nothing
+// would carry out; the overlay hides; a pop-out chat window closes. Ctrl+Q in
+// the main window quits. Returns true when the event is handled (the close or
+// minimise is cancelled).
+bool on_window_event(shell::Shell& shell, MainWindowAway& away, std::string_view label, shell::WindowEvent event);
 
 // Logical (x, y) of a pop-out chat window: its right edge 20 px in from the
 // main window's right edge, 100 px below the main window's top, and kept on

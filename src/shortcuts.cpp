@@ -16,12 +16,14 @@ void register_toggle_shortcut(shell::Shell& shell) {
   }
 }
 
-// A minimised window counts as visible, so the shortcut hides it.
+// Only a window on screen hides: a hidden or minimised one is brought back, so the first press
+// after the window went away always shows it.
 void on_toggle_shortcut(shell::Shell& shell, shell::ShortcutState state) {
   if (state != shell::ShortcutState::pressed) return;
   if (!shell.has_window(kMainWindow)) return;
   const auto visible = shell.is_visible(kMainWindow);
-  if (visible && *visible) {
+  const auto minimized = shell.is_minimized(kMainWindow);
+  if (visible && *visible && minimized && !*minimized) {
     (void)shell.hide_window(kMainWindow);
     return;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl+Shift+L toggles the main window between hidden and shown.
+// Ctrl+Shift+L toggles the main window between on screen and hidden.
 #include "shell/shell.h"
 
 namespace kova {

@@ -61,7 +61,7 @@ bool Tray::shown(shell::Shell& shell) {
   const bool shown = shell.has_tray(kTrayId) && shell.is_tray_shown(kTrayId);
   if (!shown && !missing_reported_.exchange(true)) {
     log::warn("No tray shows the KOVA icon (no StatusNotifierItem host, no XEmbed tray): closing the main window "
-              "minimises it instead of hiding it");
+              "does not hide it to the tray");
   } else if (shown && missing_reported_.exchange(false)) {
     log::info("A tray shows the KOVA icon again: closing the main window hides it to the tray");
   }

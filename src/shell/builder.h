@@ -17,9 +17,10 @@ namespace kova::shell {
 
 // close_requested: the window's close button, a page's close, a WebDriver
 // close. quit_requested: the person pressed Ctrl+Q in the window.
-enum class WindowEvent { close_requested, quit_requested };
+enum class WindowEvent { close_requested, minimize_requested, quit_requested };
 
-// Returns true to cancel the event's default action (for a close request: the close).
+// Returns true to cancel the event's default action (for a close request: the close; for a
+// minimise request: the minimise).
 using WindowEventHandler = std::function<bool(Shell&, std::string_view label, WindowEvent)>;
 using SetupHook = std::function<Status(Shell&)>;
 

@@ -36,7 +36,7 @@ void add_core_operations(IpcRouter& router, Shell& shell) {
   add_window_operation(router, shell, "show", &Shell::show_window);
   add_window_operation(router, shell, "hide", &Shell::hide_window);
   add_window_operation(router, shell, "set_focus", &Shell::focus_window);
-  add_window_operation(router, shell, "minimize", &Shell::minimize_window);
+  add_window_operation(router, shell, "minimize", &Shell::request_minimize);
   add_window_operation(router, shell, "maximize", &Shell::maximize_window);
   add_window_operation(router, shell, "unmaximize", &Shell::unmaximize_window);
   add_window_operation(router, shell, "start_dragging", &Shell::start_dragging);

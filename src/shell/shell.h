@@ -85,14 +85,27 @@ class Shell {
   virtual Status show_window(std::string_view label) = 0;
   virtual Status hide_window(std::string_view label) = 0;
   virtual Status focus_window(std::string_view label) = 0;
+  // Minimised into a taskbar or dock where something (a window manager) carries out minimising;
+  // hidden where nothing does (a bare X server), as it would otherwise stay on screen.
   virtual Status minimize_window(std::string_view label) = 0;
+  // Whether minimising puts windows into a taskbar or dock rather than hiding them.
+  virtual bool can_minimize() = 0;
+  // Where nothing carries out maximising, the backend sizes the window to the monitor's work area
+  // itself and restores it.
   virtual Status maximize_window(std::string_view label) = 0;
   virtual Status unmaximize_window(std::string_view label) = 0;
   virtual Result<bool> is_maximized(std::string_view label) = 0;
   virtual Result<bool> is_visible(std::string_view label) = 0;
+  // Whether the window is minimised (shown, but not on screen).
+  virtual Result<bool> is_minimized(std::string_view label) = 0;
+  // Moves the window with the pointer while its primary button stays held; does nothing once the
+  // button is up (a click), so a move never outlasts the press that asked for it.
   virtual Status start_dragging(std::string_view label) = 0;
   // Delivers a close request to the window-event handler, which may cancel it.
   virtual Status request_close(std::string_view label) = 0;
+  // Delivers a minimise request to the window-event handler, which may take it over; else the
+  // window is minimised.
+  virtual Status request_minimize(std::string_view label) = 0;
   virtual std::optional<Monitor> primary_monitor() = 0;
   virtual std::vector<std::string> window_labels() = 0;
   virtual Result<WindowPlacement> window_placement(std::string_view label) = 0;

@@ -31,6 +31,7 @@ class FakeShell : public shell::Shell {
   std::optional<shell::Monitor> monitor = shell::Monitor{1920, 1080, 1.0};
   std::optional<shell::TrayConfig> tray;
   bool tray_host = true;  // whether a tray host shows the icon
+  bool window_manager = true;  // whether something carries out minimising
   int tray_images_set = 0;
   shell::WindowTexts window_texts;
   std::map<std::string, std::function<void(shell::ShortcutState)>, std::less<>> shortcuts;
@@ -46,7 +47,17 @@ class FakeShell : public shell::Shell {
   Status show_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.visible = true; w.minimized = false; }); }
   Status hide_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.visible = false; w.focused = false; }); }
   Status focus_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.focused = true; }); }
-  Status minimize_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.minimized = true; }); }
+  // Like the desktop's: without a window manager a minimised window hides.
+  Status minimize_window(std::string_view l) override {
+    return with(l, [this](FakeWindow& w) {
+      if (window_manager) {
+        w.minimized = true;
+      } else {
+        w.visible = false;
+      }
+    });
+  }
+  bool can_minimize() override { return window_manager; }
   Status maximize_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.maximized = true; }); }
   Status unmaximize_window(std::string_view l) override { return with(l, [](FakeWindow& w) { w.maximized = false; }); }
   Result<bool> is_maximized(std::string_view l) override {
@@ -59,8 +70,14 @@ class FakeShell : public shell::Shell {
     if (it == windows.end()) return fail("window not found");
     return it->second.visible;
   }
+  Result<bool> is_minimized(std::string_view l) override {
+    auto it = windows.find(l);
+    if (it == windows.end()) return fail("window not found");
+    return it->second.minimized;
+  }
   Status start_dragging(std::string_view l) override { return with(l, [](FakeWindow&) {}); }
   Status request_close(std::string_view l) override { return with(l, [](FakeWindow&) {}); }
+  Status request_minimize(std::string_view l) override { return minimize_window(l); }
   std::optional<shell::Monitor> primary_monitor() override { return monitor; }
   std::vector<std::string> window_labels() override {
     std::vector<std::string> labels;

@@ -177,13 +177,18 @@ TEST_F(HostContract, EventsCarryTheDeclaredPayloads) {
   ASSERT_TRUE(call("show_themed_toast", toast).ok());
   ASSERT_TRUE(call("show_themed_toast", without_avatar).ok());
   ASSERT_TRUE(call("open_chat", declared_command("open_chat").at("example")).ok());
+  // closing the main window where nothing shows a way back (no tray, no window manager)
+  shell_.tray_host = false;
+  shell_.window_manager = false;
+  shell_.subscribe(kMainWindow, kWayBackNoticeEvent);
+  ASSERT_TRUE(call("minimize_to_tray").ok());
 
   std::set<std::string> sent;
   for (const auto& [event, payload] : shell_.events) {
     sent.insert(event);
     expect_declared_event(event, payload);
   }
-  EXPECT_EQ(sent, (std::set<std::string>{"deep-link", "new-toast"}));
+  EXPECT_EQ(sent, (std::set<std::string>{"deep-link", "new-toast", kWayBackNoticeEvent}));
   // the toast's values travel unchanged under the event's own spelling
   const auto first = json::parse(shell_.events.at(0).second);
   EXPECT_EQ(first.at("sender_name"), toast.at("senderName"));

@@ -105,30 +105,35 @@ TEST_F(Host, MinimizeToTrayHidesAndNeedsTheMainWindow) {
   EXPECT_EQ(call("minimize_to_tray").error(), "Window not found");
 }
 
-// Hiding the main window with no tray to bring it back would strand it: it
-// minimises then, and hides again once a tray shows the icon.
-TEST_F(Host, ClosingTheMainWindowHidesItOnlyWhileATrayShowsTheIcon) {
+// Hiding the main window with no tray to bring it back would strand it: it minimises into the
+// taskbar then, and hides again once a tray shows the icon. With neither a tray nor anything to
+// carry out minimising (a bare X server) it hides, after its page has said once how to bring it
+// back.
+TEST_F(Host, ClosingTheMainWindowAlwaysLeavesAWayBack) {
   struct Case {
     const char* what;
     bool installed;
     bool tray_host;
+    bool window_manager;
     bool hidden;
   };
   const Case cases[] = {
-      {"a tray shows the icon", true, true, true},
-      {"no tray host", true, false, false},
-      {"no tray icon at all", false, true, false},
+      {"a tray shows the icon", true, true, true, true},
+      {"no tray host", true, false, true, false},
+      {"no tray icon at all", false, true, true, false},
+      {"a tray but no window manager", true, true, false, true},
   };
-  for (const auto& [what, installed, tray_host, hidden] : cases) {
+  for (const auto& [what, installed, tray_host, window_manager, hidden] : cases) {
     shell_.tray.reset();
     if (installed) {
       ASSERT_TRUE(tray_.install(shell_).ok());
     }
     shell_.tray_host = tray_host;
+    shell_.window_manager = window_manager;
     for (const char* how : {"close", "minimize_to_tray"}) {
       (void)shell_.show_window("main");
       if (how == std::string_view("close")) {
-        EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::close_requested)) << what;
+        EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::close_requested)) << what;
       } else {
         EXPECT_TRUE(call("minimize_to_tray").ok()) << what;
       }
@@ -136,34 +141,74 @@ TEST_F(Host, ClosingTheMainWindowHidesItOnlyWhileATrayShowsTheIcon) {
       EXPECT_EQ(shell_.windows.at("main").minimized, !hidden) << what << ", " << how;
     }
   }
+  EXPECT_TRUE(shell_.events.empty());  // a way back was on screen each time
+}
+
+TEST_F(Host, WithNoWayBackOnScreenTheMainPageSaysOnceHowToBringTheWindowBack) {
+  shell_.tray_host = false;
+  shell_.window_manager = false;
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  shell_.subscribe("main", kWayBackNoticeEvent);
+
+  // the first close leaves the window where it is and tells its page
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::close_requested));
+  EXPECT_TRUE(shell_.windows.at("main").visible);
+  ASSERT_EQ(shell_.events.size(), 1u);
+  EXPECT_EQ(shell_.events.at(0), (std::pair<std::string, std::string>{kWayBackNoticeEvent, "null"}));
+
+  // the page's "hide" closes again: the window goes; every later close, minimise too, hides at once
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::close_requested));
+  EXPECT_FALSE(shell_.windows.at("main").visible);
+  (void)shell_.show_window("main");
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::minimize_requested));
+  EXPECT_FALSE(shell_.windows.at("main").visible);
+  EXPECT_FALSE(shell_.windows.at("main").minimized);
+  EXPECT_EQ(shell_.events.size(), 1u);
+}
+
+TEST_F(Host, AMinimiseNothingCarriesOutIsAClose) {
+  ASSERT_TRUE(tray_.install(shell_).ok());
+  shell_.tray_host = false;
+  ASSERT_TRUE(shell_.create_window(overlay_window_config(0, 0)).ok());
+  // with a window manager the shell minimises, for every window
+  for (const char* label : {"main", "chat-7", "toast-overlay"}) {
+    EXPECT_FALSE(on_window_event(shell_, away_, label, shell::WindowEvent::minimize_requested)) << label;
+  }
+  // without one the main window is put away as by its close button (no page listens here: it hides
+  // at once); the others are left to the shell, which hides them
+  shell_.window_manager = false;
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::minimize_requested));
+  EXPECT_FALSE(shell_.windows.at("main").visible);
+  EXPECT_FALSE(on_window_event(shell_, away_, "chat-7", shell::WindowEvent::minimize_requested));
+  EXPECT_TRUE(shell_.events.empty());
 }
 
 TEST_F(Host, CloseToTrayReturnsWhenATrayHostAppears) {
   ASSERT_TRUE(tray_.install(shell_).ok());
   shell_.tray_host = false;
-  EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::close_requested));
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::close_requested));
   EXPECT_TRUE(shell_.windows.at("main").visible);
   EXPECT_TRUE(shell_.windows.at("main").minimized);
 
   shell_.tray_host = true;
   (void)shell_.show_window("main");
-  EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::close_requested));
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::close_requested));
   EXPECT_FALSE(shell_.windows.at("main").visible);
 
   // other windows: the overlay only hides even without a tray, a pop-out chat closes
   shell_.tray_host = false;
   ASSERT_TRUE(shell_.create_window(overlay_window_config(0, 0)).ok());
-  EXPECT_TRUE(on_window_event(shell_, tray_, "toast-overlay", shell::WindowEvent::close_requested));
+  EXPECT_TRUE(on_window_event(shell_, away_, "toast-overlay", shell::WindowEvent::close_requested));
   EXPECT_FALSE(shell_.windows.at("toast-overlay").visible);
-  EXPECT_FALSE(on_window_event(shell_, tray_, "chat-7", shell::WindowEvent::close_requested));
+  EXPECT_FALSE(on_window_event(shell_, away_, "chat-7", shell::WindowEvent::close_requested));
 }
 
 TEST_F(Host, CtrlQQuitsFromTheMainWindowOnly) {
   for (const char* label : {"toast-overlay", "chat-7"}) {
-    EXPECT_FALSE(on_window_event(shell_, tray_, label, shell::WindowEvent::quit_requested)) << label;
+    EXPECT_FALSE(on_window_event(shell_, away_, label, shell::WindowEvent::quit_requested)) << label;
   }
   EXPECT_EQ(shell_.exit_code, std::nullopt);
-  EXPECT_TRUE(on_window_event(shell_, tray_, "main", shell::WindowEvent::quit_requested));
+  EXPECT_TRUE(on_window_event(shell_, away_, "main", shell::WindowEvent::quit_requested));
   EXPECT_EQ(shell_.exit_code, 0);
   EXPECT_TRUE(shell_.windows.at("main").visible);  // quitting is not a close
 
@@ -357,7 +402,7 @@ TEST_F(Host, NotificationsFallBackToTheOverlayWithoutAService) {
     (void)shell.create_window(main_config());
     ToastOverlay overlay;
     shell.subscribe("toast-overlay", "new-toast");
-    HostServices services{session_, tray_, overlay};
+    HostServices services{session_, tray_, overlay, away_};
     auto show = host_commands(services).at(4).second;
     ASSERT_EQ(host_commands(services).at(4).first, "show_notification");
 
@@ -511,9 +556,12 @@ TEST_F(Host, ShortcutTogglesOnPressOnly) {
   press(shell::ShortcutState::pressed);
   EXPECT_TRUE(shell_.windows["main"].visible);
   EXPECT_TRUE(shell_.windows["main"].focused);
-  shell_.minimize_window("main");  // minimised still counts as visible
+  // a minimised window is not on screen: the first press after it went away shows it
+  (void)shell_.minimize_window("main");
   press(shell::ShortcutState::pressed);
-  EXPECT_FALSE(shell_.windows["main"].visible);
+  EXPECT_TRUE(shell_.windows["main"].visible);
+  EXPECT_FALSE(shell_.windows["main"].minimized);
+  EXPECT_TRUE(shell_.windows["main"].focused);
 }
 
 TEST_F(Host, ShortcutHeldElsewhereIsNotAFailure) {

@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "fake_shell.h"
+#include "main_window_away.h"
 #include "session_file.h"
 #include "toast_overlay.h"
 #include "tray.h"
@@ -76,7 +77,8 @@ class Host : public ::testing::Test {
   SessionFile session_{stores_, *protection_};
   Tray tray_{solid_icon(32)};
   ToastOverlay overlay_;
-  HostServices services_{session_, tray_, overlay_};
+  MainWindowAway away_{tray_};
+  HostServices services_{session_, tray_, overlay_, away_};
   std::map<std::string, shell::HostCommand> commands_;
 };
 

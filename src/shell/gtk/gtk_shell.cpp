@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,7 @@
 #include "shell/gtk/page_scripts.h"
 #include "shell/gtk/shortcuts.h"
 #include "shell/gtk/tray.h"
+#include "shell/gtk/window_manager.h"
 #include "shell/log.h"
 
 namespace kova::shell::gtk {
@@ -33,6 +35,41 @@ GdkMonitor* primary_gdk_monitor() {
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
   return monitor;
+}
+
+bool is_maximized(NativeWindow& w) { return w.restore_frame || gtk_window_is_maximized(GTK_WINDOW(w.window)); }
+
+// The monitor's area less panels and docks, as the window manager would maximise into it.
+void maximize(NativeWindow& w) {
+  GtkWindow* window = GTK_WINDOW(w.window);
+  if (window_manager_supports("_NET_WM_STATE_MAXIMIZED_VERT")) return gtk_window_maximize(window);
+  if (w.restore_frame) return;
+  GdkRectangle frame{};
+  gtk_window_get_position(window, &frame.x, &frame.y);
+  gtk_window_get_size(window, &frame.width, &frame.height);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(w.window),
+                                                          gtk_widget_get_window(w.window));
+  if (monitor == nullptr) monitor = primary_gdk_monitor();
+  if (monitor == nullptr) return;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  w.restore_frame = frame;
+  gtk_window_move(window, area.x, area.y);
+  gtk_window_resize(window, area.width, area.height);
+}
+
+void unmaximize(NativeWindow& w) {
+  GtkWindow* window = GTK_WINDOW(w.window);
+  if (!w.restore_frame) return gtk_window_unmaximize(window);
+  const GdkRectangle frame = *std::exchange(w.restore_frame, std::nullopt);
+  gtk_window_move(window, frame.x, frame.y);
+  gtk_window_resize(window, frame.width, frame.height);
+}
+
+bool primary_button_held(GtkWidget* window, GdkDevice* pointer) {
+  GdkModifierType state{};
+  gdk_device_get_state(pointer, gtk_widget_get_window(window), nullptr, &state);
+  return (state & GDK_BUTTON1_MASK) != 0;
 }
 
 // Without a compositing manager the clear parts of a transparent window show black;
@@ -110,9 +147,16 @@ struct Callbacks {
     return shell->window_event_ && shell->window_event_(*shell, std::string(w->label), WindowEvent::quit_requested);
   }
 
+  static gboolean button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+    if (event->button == GDK_BUTTON_PRIMARY) {
+      static_cast<NativeWindow*>(data)->press = GdkPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    }
+    return FALSE;  // the page gets the press as ever
+  }
+
   static gboolean configure_event(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     auto* w = static_cast<NativeWindow*>(data);
-    if (!gtk_window_is_maximized(GTK_WINDOW(widget))) gtk_window_get_position(GTK_WINDOW(widget), &w->prev_x, &w->prev_y);
+    if (!is_maximized(*w)) gtk_window_get_position(GTK_WINDOW(widget), &w->prev_x, &w->prev_y);
     return FALSE;
   }
 
@@ -292,6 +336,7 @@ Status GtkShell::create_window(const WindowConfig& config) {
     g_signal_connect(w->view, "script-dialog", G_CALLBACK(Callbacks::script_dialog), nullptr);
     g_signal_connect(w->view, "close", G_CALLBACK(Callbacks::view_close), w.get());
     g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(Callbacks::web_process_terminated), w.get());
+    g_signal_connect(w->view, "button-press-event", G_CALLBACK(Callbacks::button_press), w.get());
 
     w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(w->window);
@@ -369,21 +414,29 @@ Status GtkShell::focus_window(std::string_view label) {
 
 Status GtkShell::minimize_window(std::string_view label) {
   return with_window(label, [](NativeWindow& w) -> Status {
-    gtk_window_iconify(GTK_WINDOW(w.window));
+    if (window_manager_supports("_NET_WM_STATE_HIDDEN")) {
+      gtk_window_iconify(GTK_WINDOW(w.window));
+    } else {
+      gtk_widget_hide(w.window);
+    }
     return {};
   });
 }
 
+bool GtkShell::can_minimize() {
+  return run_on_main([] { return window_manager_supports("_NET_WM_STATE_HIDDEN"); });
+}
+
 Status GtkShell::maximize_window(std::string_view label) {
   return with_window(label, [](NativeWindow& w) -> Status {
-    gtk_window_maximize(GTK_WINDOW(w.window));
+    maximize(w);
     return {};
   });
 }
 
 Status GtkShell::unmaximize_window(std::string_view label) {
   return with_window(label, [](NativeWindow& w) -> Status {
-    gtk_window_unmaximize(GTK_WINDOW(w.window));
+    unmaximize(w);
     return {};
   });
 }
@@ -392,7 +445,16 @@ Result<bool> GtkShell::is_maximized(std::string_view label) {
   return run_on_main([&]() -> Result<bool> {
     NativeWindow* w = find(label);
     if (w == nullptr) return no_window(label);
-    return static_cast<bool>(gtk_window_is_maximized(GTK_WINDOW(w->window)));
+    return gtk::is_maximized(*w);
+  });
+}
+
+Result<bool> GtkShell::is_minimized(std::string_view label) {
+  return run_on_main([&]() -> Result<bool> {
+    NativeWindow* w = find(label);
+    if (w == nullptr) return no_window(label);
+    GdkWindow* gdk = gtk_widget_get_window(w->window);
+    return gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) != 0;
   });
 }
 
@@ -410,9 +472,17 @@ Status GtkShell::start_dragging(std::string_view label) {
     GdkSeat* seat = gdk_display_get_default_seat(display);
     GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
     if (pointer == nullptr) return fail("no pointer device to drag with");
-    int x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(GTK_WINDOW(w.window), 1, x, y, GDK_CURRENT_TIME);
+    // The page asks once the pointer has moved with the button held; by the time the request
+    // arrives the button may be up again, and a move begun then would follow the pointer until
+    // the next click where no window manager ends it.
+    if (!primary_button_held(w.window, pointer)) return {};
+    GdkPoint from{};
+    if (w.press) {
+      from = *w.press;
+    } else {
+      gdk_device_get_position(pointer, nullptr, &from.x, &from.y);
+    }
+    gtk_window_begin_move_drag(GTK_WINDOW(w.window), GDK_BUTTON_PRIMARY, from.x, from.y, GDK_CURRENT_TIME);
     return {};
   });
 }
@@ -422,6 +492,14 @@ Status GtkShell::request_close(std::string_view label) {
     if (find(label) == nullptr) return no_window(label);
     on_close_request(std::string(label));
     return {};
+  });
+}
+
+Status GtkShell::request_minimize(std::string_view label) {
+  return run_on_main([&]() -> Status {
+    if (find(label) == nullptr) return no_window(label);
+    const bool taken = window_event_ && window_event_(*this, std::string(label), WindowEvent::minimize_requested);
+    return taken ? Status{} : minimize_window(label);
   });
 }
 
@@ -475,7 +553,11 @@ Result<WindowPlacement> GtkShell::window_placement(std::string_view label) {
     p.y = y * scale;
     p.prev_x = w->prev_x * scale;
     p.prev_y = w->prev_y * scale;
-    p.maximized = gtk_window_is_maximized(window);
+    p.maximized = gtk::is_maximized(*w);
+    if (w->restore_frame) {
+      p.width = static_cast<std::uint32_t>(w->restore_frame->width * scale);
+      p.height = static_cast<std::uint32_t>(w->restore_frame->height * scale);
+    }
     p.visible = gtk_widget_get_visible(w->window);
     p.decorated = gtk_window_get_decorated(window);
     p.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
@@ -495,7 +577,7 @@ Status GtkShell::apply_placement(std::string_view label, const WindowPlacement& 
     gtk_window_move(window, x, y);
     w.prev_x = x;
     w.prev_y = y;
-    if (p.maximized) gtk_window_maximize(window);
+    if (p.maximized) maximize(w);
     if (p.fullscreen) gtk_window_fullscreen(window);
     return {};
   });

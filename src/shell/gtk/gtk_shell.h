@@ -35,12 +35,15 @@ class GtkShell final : public Shell {
   Status hide_window(std::string_view label) override;
   Status focus_window(std::string_view label) override;
   Status minimize_window(std::string_view label) override;
+  bool can_minimize() override;
   Status maximize_window(std::string_view label) override;
   Status unmaximize_window(std::string_view label) override;
   Result<bool> is_maximized(std::string_view label) override;
   Result<bool> is_visible(std::string_view label) override;
+  Result<bool> is_minimized(std::string_view label) override;
   Status start_dragging(std::string_view label) override;
   Status request_close(std::string_view label) override;
+  Status request_minimize(std::string_view label) override;
   std::optional<Monitor> primary_monitor() override;
   std::vector<std::string> window_labels() override;
   Result<WindowPlacement> window_placement(std::string_view label) override;

@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 
 #include "shell/gtk/page_recovery.h"
@@ -18,6 +19,11 @@ struct NativeWindow {
   WebKitWebView* view = nullptr;
   int prev_x = 0;  // last position while not maximised
   int prev_y = 0;
+  // Where the primary button last went down on the page (root coordinates): a move the page asks
+  // for once the pointer has travelled keeps that spot under the pointer.
+  std::optional<GdkPoint> press;
+  // Where nothing carries out maximising, the shell maximises by itself: the frame to restore.
+  std::optional<GdkRectangle> restore_frame;
   PageRecovery recovery;  // whether the page comes back after its web process ended
 };
 

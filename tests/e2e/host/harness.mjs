@@ -88,6 +88,15 @@ async function searchWindows(query) {
   }
 }
 
+// A picture of the whole display in $KOVA_SHOTS/<name>.png, when that folder is set.
+export async function shootDisplay(name) {
+  const folder = process.env.KOVA_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  await run('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'x11grab', '-i', process.env.DISPLAY, '-frames:v', '1',
+    join(folder, `${name}.png`)]);
+}
+
 export async function xdotool(...args) {
   return (await run('xdotool', args)).stdout.trim();
 }

@@ -1,6 +1,6 @@
 // The real desktop program under Xvfb: the window and its page from the asset
-// table, the content security policy, closing that minimises on a display
-// without a tray, the quit path and Ctrl+Q, and a page brought back after its process crashed.
+// table, the content security policy, closing on a display without a tray or a
+// window manager, the quit path and Ctrl+Q, and a page brought back after its process crashed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -50,17 +50,17 @@ describe('the main window', () => {
     );
   });
 
-  // The bare X server has no tray: a hidden window could never come back, so
-  // a close only asks for it to be minimised (iconified stays mapped; with no
-  // window manager to carry that out the window stays on screen).
-  test('with no tray to come back through, a close request keeps the window and the program running', async () => {
-    for (let close = 0; close < 2; close++) {
-      await session.evaluate(`() => window.__KOVA__.invoke('plugin:window|close')`);
-      await session.waitForOutput(noTray);
-      await sleep(300);
-      assert.equal((await visibleWindows('KOVA')).length, 1, 'the window is not withdrawn');
-      assert.equal(await session.execute('return 1 + 1'), 2);  // the page still answers
-    }
+  // The bare X server has neither a tray nor a window manager: a hidden window could come back only
+  // through Ctrl+Shift+L, so the first close keeps it while its page says so (bare_window.test.mjs
+  // shows the notice), and the next one hides it; the program runs on.
+  test('with no tray and no window manager, the first close keeps the window and the next hides it', async () => {
+    await session.evaluate(`() => window.__KOVA__.invoke('plugin:window|close')`);
+    await session.waitForOutput(noTray);
+    await sleep(300);
+    assert.equal((await visibleWindows('KOVA')).length, 1, 'the window stays while its page says how to bring it back');
+    await session.evaluate(`() => window.__KOVA__.invoke('plugin:window|close')`);
+    await waitFor(async () => (await visibleWindows('KOVA')).length === 0, 'the window to hide');
+    assert.equal(await session.execute('return 1 + 1'), 2);  // the page still answers
     assert.equal(session.output.split(noTray).length - 1, 1, 'the reason is logged once');
   });
 });
