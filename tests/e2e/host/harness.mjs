@@ -6,6 +6,7 @@ import { mkdirSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
+import { crashFolder, failOnCrash, withCoreDumps } from '../lib/crashes.mjs';
 import { freePort, removeTemporary, waitFor } from '../lib/wait.mjs';
 
 const run = promisify(execFile);
@@ -101,12 +102,18 @@ export async function xdotool(...args) {
   return (await run('xdotool', args)).stdout.trim();
 }
 
+// The program, run with core dumps allowed in its home's crash folder: `exited` answers its exit
+// code and signal, and fails with the backtrace when it crashed.
 export function startProgram(env, args = []) {
-  const child = spawn(hostBinary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const folder = crashFolder(env.HOME);
+  const child = spawn(...withCoreDumps(hostBinary, args), { env, cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
   child.output = '';
   child.stdout.on('data', (d) => (child.output += d));
   child.stderr.on('data', (d) => (child.output += d));
-  child.exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal })));
+  child.exited = new Promise((r) => child.on('exit', (code, signal) => r({ code, signal }))).then(async (end) => {
+    await failOnCrash(folder, `the program (${child.output.slice(-2000)})`, end.signal);
+    return end;
+  });
   return child;
 }
 
@@ -115,11 +122,15 @@ export class HostSession {
   // `binary` is the program to drive: the build's unless a benchmark compares builds.
   static async start(environment, binary = hostBinary) {
     const port = await freePort();
-    // The program inherits the driver's output streams: its log is read from there.
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    // The program inherits the driver's output streams (its log is read from there), its folder
+    // and its core-dump limit (a crash of any of its processes leaves a core in that folder).
+    const folder = crashFolder(environment.home);
+    const driver = spawn(...withCoreDumps('WebKitWebDriver', [`--port=${port}`]), {
       env: { ...environment.env, KOVA_AUTOMATION: '1' },
+      cwd: folder,
       stdio: ['ignore', 'pipe', 'pipe'],
     });
+    driver.crashes = folder;
     driver.output = '';
     driver.stdout.on('data', (d) => (driver.output += d));
     driver.stderr.on('data', (d) => (driver.output += d));
@@ -133,6 +144,7 @@ export class HostSession {
     } catch (error) {
       // a session that never started leaves no driver (nor program) behind
       await endDriver(driver);
+      await failOnCrash(folder, 'the program as its session started');
       throw new Error(`${error.message}\n${driver.output}`, { cause: error });
     }
   }
@@ -208,8 +220,10 @@ export class HostSession {
 
   // Ends the session and waits until the program it started is gone, so the next test starts clean.
   // Only the driver's own children are ended: another copy of the program elsewhere is left alone.
+  // Fails with the backtrace when a process of the program crashed during the session.
   async close() {
     await endDriver(this.driver, this.url);
+    await failOnCrash(this.driver.crashes, `the program (${this.output.slice(-2000)})`);
   }
 }
 

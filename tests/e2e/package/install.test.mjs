@@ -8,6 +8,7 @@ import { execFile, spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 import { tempEnvironment, waitFor } from '../host/harness.mjs';
+import { crashFolder, failOnCrash, withCoreDumps } from '../lib/crashes.mjs';
 
 const run = promisify(execFile);
 const packageFile = process.env.KOVA_PACKAGE;
@@ -41,7 +42,12 @@ test('the package installs, its program starts and kova:// links reach it', { sk
   assert.match(readFileSync('/usr/share/applications/kova-desktop.desktop', 'utf8'), /^Exec=\/usr\/bin\/kova-desktop %u$/m);
 
   const environment = tempEnvironment({ KOVA_LOG: 'info' });
-  const program = spawn('/usr/bin/kova-desktop', [], { env: environment.env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const crashes = crashFolder(environment.home);
+  const program = spawn(...withCoreDumps('/usr/bin/kova-desktop'), {
+    env: environment.env,
+    cwd: crashes,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
   let output = '';
   program.stdout.on('data', (d) => (output += d));
   program.stderr.on('data', (d) => (output += d));
@@ -63,7 +69,11 @@ test('the package installs, its program starts and kova:// links reach it', { sk
     running();
   } finally {
     program.kill('SIGTERM');
-    await exited;
-    environment.cleanup();
+    const { signal } = await exited;
+    try {
+      await failOnCrash(crashes, `the installed program (${output.slice(-2000)})`, signal);
+    } finally {
+      environment.cleanup();
+    }
   }
 });
