@@ -16,8 +16,10 @@ export default defineConfig({
     outDir: process.env.KOVA_UI_OUT ?? resolve(import.meta.dirname, 'build/ui-dist'),
     emptyOutDir: true,
     target: 'es2022',
-    // The web view supports module preloading natively.
-    modulePreload: { polyfill: false },
+    // No preload hints: the program's web view keeps no memory cache (its cache model is the
+    // document viewer's), so a preloaded file is read again when the module asks for it and the
+    // engine reports the preload as unused. Modules load through their imports.
+    modulePreload: false,
     rollupOptions: {
       input: {
         main: resolve(root, 'index.html'),

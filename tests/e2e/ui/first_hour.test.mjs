@@ -2,7 +2,8 @@
 // conferencing server here): a channel opens as soon as it is created, the mention list stays
 // inside a short window, the call button says why calls cannot start, the sidebar leads to the
 // group directory, a friend is called "friend" on Hot, posts open their threads and "Back" returns
-// to where Hot was left, each view opens at its top, and text stays readable in a light theme.
+// to where Hot was left, each view opens at its top, nothing is preloaded, and text stays readable
+// in a light theme.
 // Every page fails its test on an uncaught error or an unexpected console error.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -193,6 +194,16 @@ describe('the first hour in Chromium', { skip: skipReason }, () => {
     await sidebar(page).getByRole('button', { name: 'Settings' }).click();
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
     assert.equal(await scrollTop(page), 0, 'Settings opens at its top');
+    await close(page);
+  });
+
+  it('preloads no file, not even after every view was fetched at idle', async () => {
+    // the program's web view keeps no memory cache: a preloaded file would be read twice, and the
+    // engine would report each preload as not used within a few seconds of the load
+    const page = await pageOf('juno', '/hot');
+    await page.locator('article.post').first().waitFor();
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((entry) => entry.name.includes('/ProfileView-')));
+    assert.equal(await page.locator('link[rel="modulepreload"], link[rel="preload"]').count(), 0);
     await close(page);
   });
 
