@@ -17,6 +17,8 @@ cmake --build build-asan -j2 --target shutdown_tests
 build-asan/tests/host/shutdown_tests
 # the service's MessagePack decoder and route entry under libFuzzer, a minute each
 tests/server/fuzz/run.sh 60
+# the host's script-message entry under libFuzzer, a minute
+tests/host/fuzz/run.sh 60
 npx svelte-check --tsconfig ./tsconfig.json --fail-on-warnings
 npx vitest run
 # the Release build packagers make, and its Debian package, which an end-to-end test installs
