@@ -12,7 +12,11 @@ describe('games hub in Chromium', { skip: skipReason }, () => {
   async function playPage(name, fragment) {
     const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
     if (name) await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
-    await context.addInitScript(() => localStorage.setItem('currentPath', '/play'));
+    await context.addInitScript(() => {
+      localStorage.setItem('currentPath', '/play');
+      // the rules that open with a first match are walked in german_walk.test.mjs
+      localStorage.setItem('kova-orbix-rules-seen', '1');
+    });
     const page = await openApp(context, shared.service.origin);
     await page.evaluate((hash) => (location.hash = hash), fragment);
     return page;
@@ -44,7 +48,7 @@ describe('games hub in Chromium', { skip: skipReason }, () => {
     await sidebarButton(page, 'Play').click();
     await page.evaluate(() => (location.hash = 'orbix'));
     await page.getByRole('button', { name: 'Challenge bot' }).click();
-    await page.getByRole('button', { name: 'vs Novice AI' }).click();
+    await page.getByRole('button', { name: 'vs Novice Nelly' }).click();
     await page.getByTestId('match-info').getByText('vs').waitFor();
     assert.match(await page.evaluate(() => location.hash), /^#orbix-\d+$/);
 
