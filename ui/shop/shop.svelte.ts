@@ -1,6 +1,7 @@
 // The shop's state: the items of the chosen category, the balance, the currency packs, the
-// membership, and what the user owns and bought. Purchases go through the service; a purchase the
-// balance does not cover leaves the balance as the service keeps it and says so.
+// membership, and what the user owns and bought. A purchase is confirmed by the user first, then
+// goes through the service; a purchase the balance does not cover leaves the balance as the
+// service keeps it and says so.
 import type { ServiceClient } from '../service/client';
 import type { CheckoutInterval, InventoryItem, Purchase, QuellumPack, ShopCategory, ShopItem, SubscriptionTier } from '../service/records';
 
@@ -67,6 +68,8 @@ export class ShopState {
   failed = $state(false);
   busy = $state<bigint | string | undefined>();
   notice = $state<ShopNotice | undefined>();
+  /** the item whose purchase waits for the user's confirmation */
+  confirming = $state<ShopItem | undefined>();
 
   constructor(
     private readonly client: ShopClient,
@@ -129,6 +132,21 @@ export class ShopState {
 
   owns(item: ShopItem): OwnedItem | undefined {
     return this.owned.find((entry) => entry.itemId === item.id);
+  }
+
+  /** A purchase starts by asking: the item waits in `confirming` for `confirm` or `cancel`. */
+  ask(item: ShopItem): void {
+    this.confirming = item;
+  }
+
+  cancel(): void {
+    this.confirming = undefined;
+  }
+
+  async confirm(): Promise<void> {
+    const item = this.confirming;
+    this.confirming = undefined;
+    if (item) await this.buy(item);
   }
 
   async buy(item: ShopItem, quantity = 1): Promise<void> {

@@ -55,6 +55,7 @@ describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
     const balance = page.getByTestId('shop-balance');
     await balance.getByText('2,400 Quellum').waitFor();
     await page.locator('[data-item="Aurora Frame"]').getByRole('button', { name: 'Buy' }).click();
+    await page.getByRole('dialog', { name: 'Buy Aurora Frame?' }).getByRole('button', { name: 'Buy for 400 Quellum' }).click();
     await page.getByRole('status').getByText('You bought Aurora Frame.').waitFor();
     await balance.getByText('2,000 Quellum').waitFor();
     await page.locator('[data-item="Aurora Frame"]').getByText('Owned').waitFor();
@@ -68,10 +69,10 @@ describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
     const page = await pageOf({ name: 'pixel', path: '/shop' });
     await page.getByTestId('shop-balance').getByText('40 Quellum').waitFor();
     await page.locator('[data-item="Double Points (1 hour)"]').getByRole('button', { name: 'Buy' }).click();
-    await page
-      .getByRole('status')
-      .getByText('Not enough Quellum: Double Points (1 hour) costs 80 Quellum and you have 40 Quellum. Nothing was charged.')
-      .waitFor();
+    const confirmation = page.getByRole('dialog', { name: 'Buy Double Points (1 hour)?' });
+    await confirmation.getByText('Your balance does not cover the price.').waitFor();
+    assert.equal(await confirmation.getByRole('button', { name: 'Buy for 80 Quellum' }).isDisabled(), true);
+    await confirmation.getByRole('button', { name: 'Cancel' }).click();
     await page.getByTestId('shop-balance').getByText('40 Quellum').waitFor();
     assert.equal(await balanceOf('pixel'), 40n);
     assert.deepEqual(await shared.service.call(sessions.pixel, 'getMyPurchases'), []);
