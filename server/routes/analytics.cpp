@@ -56,6 +56,6 @@ RouteReply track_analytic(Context& ctx, const RouteCall& call) {
 
 }  // namespace
 
-void add_analytics_routes(RouteTable& table) { table.add("trackAnalytic", {track_analytic, false, std::nullopt}); }
+void add_analytics_routes(RouteTable& table) { table.add("trackAnalytic", track_analytic); }
 
 }  // namespace kova::routes

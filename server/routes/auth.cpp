@@ -196,18 +196,15 @@ RouteReply submit_registration_otp(Context& ctx, const RouteCall& call) {
   return RouteReply{std::nullopt, {{"Set-Cookie", session.cookie}}};
 }
 
-constexpr int64_t kFiveMinutes = 5 * kMinute;
-constexpr int64_t kTenMinutes = 10 * kMinute;
-
 }  // namespace
 
 void add_auth_routes(RouteTable& table) {
-  table.add("requestLoginEmail", {request_login_email, false, auth::RateLimit{5, kFiveMinutes}});
-  table.add("attemptOtp", {attempt_otp, false, auth::RateLimit{10, kFiveMinutes}});
-  table.add("loginUser", {login_user, false, auth::RateLimit{10, kFiveMinutes}});
-  table.add("logoutUser", {logout_user, true, std::nullopt});
-  table.add("requestRegistrationEmail", {request_registration_email, false, auth::RateLimit{3, kTenMinutes}});
-  table.add("submitRegistrationOtp", {submit_registration_otp, false, auth::RateLimit{10, kFiveMinutes}});
+  table.add("requestLoginEmail", request_login_email);
+  table.add("attemptOtp", attempt_otp);
+  table.add("loginUser", login_user);
+  table.add("logoutUser", logout_user);
+  table.add("requestRegistrationEmail", request_registration_email);
+  table.add("submitRegistrationOtp", submit_registration_otp);
 }
 
 }  // namespace kova::routes

@@ -36,7 +36,7 @@ RouteReply get_call_token(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_call_routes(RouteTable& table) {
-  table.add("getCallToken", {get_call_token, true, std::nullopt});
+  table.add("getCallToken", get_call_token);
   add_running_call_routes(table);
 }
 

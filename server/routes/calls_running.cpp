@@ -107,9 +107,9 @@ std::variant<int64_t, std::string> open_call_stream(Context&, const codec::Value
 }  // namespace
 
 void add_running_call_routes(RouteTable& table) {
-  table.add("startCall", {start_call, true, std::nullopt});
-  table.add("endCall", {end_call, true, std::nullopt});
-  table.add("listActiveCalls", {list_active_calls, true, std::nullopt});
+  table.add("startCall", start_call);
+  table.add("endCall", end_call);
+  table.add("listActiveCalls", list_active_calls);
 }
 
 void add_call_streams(streams::StreamGate& gate) {

@@ -112,8 +112,8 @@ RouteReply search_chat_messages(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_chat_search_routes(RouteTable& table) {
-  table.add("listChatCandidates", {list_chat_candidates, true, std::nullopt});
-  table.add("searchChatMessages", {search_chat_messages, true, std::nullopt});
+  table.add("listChatCandidates", list_chat_candidates);
+  table.add("searchChatMessages", search_chat_messages);
 }
 
 }  // namespace kova::routes

@@ -176,13 +176,13 @@ RouteReply mark_chat_read(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_chat_routes(RouteTable& table) {
-  table.add("createChat", {create_chat, true, std::nullopt});
-  table.add("listChats", {list_chats, true, std::nullopt});
-  table.add("listChatMessages", {list_chat_messages, true, std::nullopt});
-  table.add("sendChatMessage", {send_chat_message, true, std::nullopt});
-  table.add("editChatMessage", {edit_chat_message, true, std::nullopt});
-  table.add("deleteChatMessage", {delete_chat_message, true, std::nullopt});
-  table.add("markChatRead", {mark_chat_read, true, std::nullopt});
+  table.add("createChat", create_chat);
+  table.add("listChats", list_chats);
+  table.add("listChatMessages", list_chat_messages);
+  table.add("sendChatMessage", send_chat_message);
+  table.add("editChatMessage", edit_chat_message);
+  table.add("deleteChatMessage", delete_chat_message);
+  table.add("markChatRead", mark_chat_read);
 }
 
 }  // namespace kova::routes

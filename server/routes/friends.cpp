@@ -126,14 +126,14 @@ RouteReply list_friends(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_friend_routes(RouteTable& table) {
-  table.add("getFriendshipStatus", {get_friendship_status, true, std::nullopt});
-  table.add("getFriendshipStatuses", {get_friendship_statuses, true, std::nullopt});
-  table.add("createFriendRequest", {create_friend_request, true, std::nullopt});
-  table.add("acceptFriendRequest", {accept_friend_request, true, std::nullopt});
-  table.add("declineFriendRequest", {decline_friend_request, true, std::nullopt});
-  table.add("recindFriendRequest", {recind_friend_request, true, std::nullopt});
-  table.add("deleteFriendship", {delete_friendship, true, std::nullopt});
-  table.add("listFriends", {list_friends, true, std::nullopt});
+  table.add("getFriendshipStatus", get_friendship_status);
+  table.add("getFriendshipStatuses", get_friendship_statuses);
+  table.add("createFriendRequest", create_friend_request);
+  table.add("acceptFriendRequest", accept_friend_request);
+  table.add("declineFriendRequest", decline_friend_request);
+  table.add("recindFriendRequest", recind_friend_request);
+  table.add("deleteFriendship", delete_friendship);
+  table.add("listFriends", list_friends);
 }
 
 }  // namespace kova::routes

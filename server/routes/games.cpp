@@ -209,13 +209,13 @@ RouteReply report_pellom_score(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_game_routes(RouteTable& table) {
-  table.add("listGames", {list_games, false, std::nullopt});
-  table.add("listAchievements", {list_achievements, false, std::nullopt});
-  table.add("listAchievementGrants", {list_achievement_grants, true, std::nullopt});
-  table.add("listHighScores", {list_high_scores, false, std::nullopt});
-  table.add("getLeaderboard", {get_leaderboard, false, std::nullopt});
-  table.add("getMyHighScore", {get_my_high_score, true, std::nullopt});
-  table.add("reportPellomScore", {report_pellom_score, true, std::nullopt});
+  table.add("listGames", list_games);
+  table.add("listAchievements", list_achievements);
+  table.add("listAchievementGrants", list_achievement_grants);
+  table.add("listHighScores", list_high_scores);
+  table.add("getLeaderboard", get_leaderboard);
+  table.add("getMyHighScore", get_my_high_score);
+  table.add("reportPellomScore", report_pellom_score);
   add_orbix_routes(table);
   add_match_proposal_routes(table);
 }

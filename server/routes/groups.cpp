@@ -273,22 +273,22 @@ RouteReply create_group_chat(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_group_routes(RouteTable& table) {
-  table.add("listGroups", {list_groups, true, std::nullopt});
-  table.add("listGroupsUnauthenticated", {list_groups_unauthenticated, false, std::nullopt});
-  table.add("getGroup", {get_group, false, std::nullopt});
-  table.add("getGroupBySlug", {get_group_by_slug, false, std::nullopt});
-  table.add("getGroups", {get_groups, false, std::nullopt});
-  table.add("listGroupsIOwn", {list_groups_i_own, true, std::nullopt});
-  table.add("listGroupsICreated", {list_groups_i_created, true, std::nullopt});
-  table.add("getGroupMemberships", {get_group_memberships, true, std::nullopt});
-  table.add("createGroup", {create_group, true, std::nullopt});
-  table.add("updateGroup", {update_group, true, std::nullopt});
-  table.add("joinGroup", {join_group, true, std::nullopt});
-  table.add("leaveGroup", {leave_group, true, std::nullopt});
-  table.add("listGroupsImIn", {list_groups_im_in, true, std::nullopt});
-  table.add("listGroupChats", {list_group_chats, false, std::nullopt});
-  table.add("createGroupChat", {create_group_chat, true, std::nullopt});
-  table.add("listGroupMembers", {list_group_members, true, std::nullopt});
+  table.add("listGroups", list_groups);
+  table.add("listGroupsUnauthenticated", list_groups_unauthenticated);
+  table.add("getGroup", get_group);
+  table.add("getGroupBySlug", get_group_by_slug);
+  table.add("getGroups", get_groups);
+  table.add("listGroupsIOwn", list_groups_i_own);
+  table.add("listGroupsICreated", list_groups_i_created);
+  table.add("getGroupMemberships", get_group_memberships);
+  table.add("createGroup", create_group);
+  table.add("updateGroup", update_group);
+  table.add("joinGroup", join_group);
+  table.add("leaveGroup", leave_group);
+  table.add("listGroupsImIn", list_groups_im_in);
+  table.add("listGroupChats", list_group_chats);
+  table.add("createGroupChat", create_group_chat);
+  table.add("listGroupMembers", list_group_members);
 }
 
 }  // namespace kova::routes

@@ -144,10 +144,10 @@ std::variant<int64_t, std::string> open_acceptance_stream(Context& ctx, const co
 }  // namespace
 
 void add_match_proposal_routes(RouteTable& table) {
-  table.add("proposeMatch", {propose_match, true, std::nullopt});
-  table.add("listMatchProposals", {list_match_proposals, true, std::nullopt});
-  table.add("acceptMatchProposal", {accept_match_proposal, true, std::nullopt});
-  table.add("declineMatchProposal", {decline_match_proposal, true, std::nullopt});
+  table.add("proposeMatch", propose_match);
+  table.add("listMatchProposals", list_match_proposals);
+  table.add("acceptMatchProposal", accept_match_proposal);
+  table.add("declineMatchProposal", decline_match_proposal);
 }
 
 void add_match_proposal_streams(streams::StreamGate& gate) {

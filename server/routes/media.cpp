@@ -134,9 +134,9 @@ void check_message_attachments(Context& ctx, const std::vector<int64_t>& files, 
 }
 
 void add_media_routes(RouteTable& table, streams::StreamGate& gate) {
-  table.add("authorizeImageUpload", {authorize_image_upload, true, std::nullopt});
-  table.add("confirmImageUpload", {confirm_image_upload, true, std::nullopt});
-  table.add("getFile", {get_file, true, std::nullopt});
+  table.add("authorizeImageUpload", authorize_image_upload);
+  table.add("confirmImageUpload", confirm_image_upload);
+  table.add("getFile", get_file);
   gate.add_topic_route("awaitFile", {streams::Stream::file_ready, open_await_stream, report_when_done});
 }
 

@@ -56,10 +56,10 @@ RouteReply test_notification(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_notification_routes(RouteTable& table) {
-  table.add("listNotifications", {list_notifications, true, std::nullopt});
-  table.add("markNotificationsRead", {mark_notifications_read, true, std::nullopt});
-  table.add("deleteNotifications", {delete_notifications, true, std::nullopt});
-  table.add("testNotification", {test_notification, true, std::nullopt});
+  table.add("listNotifications", list_notifications);
+  table.add("markNotificationsRead", mark_notifications_read);
+  table.add("deleteNotifications", delete_notifications);
+  table.add("testNotification", test_notification);
 }
 
 }  // namespace kova::routes

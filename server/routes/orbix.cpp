@@ -84,10 +84,10 @@ std::variant<int64_t, std::string> open_grant_stream(Context&, const codec::Valu
 }  // namespace
 
 void add_orbix_routes(RouteTable& table) {
-  table.add("newAiOrbixMatch", {new_ai_orbix_match, true, std::nullopt});
-  table.add("placePiece", {place_piece_route, true, std::nullopt});
-  table.add("getOrbixGame", {get_orbix_game, true, std::nullopt});
-  table.add("listOrbixMatches", {list_orbix_matches, true, std::nullopt});
+  table.add("newAiOrbixMatch", new_ai_orbix_match);
+  table.add("placePiece", place_piece_route);
+  table.add("getOrbixGame", get_orbix_game);
+  table.add("listOrbixMatches", list_orbix_matches);
 }
 
 void add_orbix_streams(streams::StreamGate& gate) {

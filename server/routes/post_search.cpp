@@ -85,8 +85,8 @@ RouteReply get_trending_hashtags(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_post_search_routes(RouteTable& table) {
-  table.add("searchPosts", {search_posts, false, std::nullopt});
-  table.add("getTrendingHashtags", {get_trending_hashtags, false, std::nullopt});
+  table.add("searchPosts", search_posts);
+  table.add("getTrendingHashtags", get_trending_hashtags);
 }
 
 }  // namespace kova::routes

@@ -412,19 +412,19 @@ RouteReply track_post_view(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_post_routes(RouteTable& table) {
-  table.add("listHotPosts", {list_hot_posts, false, std::nullopt});
-  table.add("listFeedPosts", {list_feed_posts, false, std::nullopt});
-  table.add("listFeedPostsUnauthenticated", {list_feed_posts_unauthenticated, false, std::nullopt});
-  table.add("listUserPosts", {list_user_posts, false, std::nullopt});
-  table.add("getPost", {get_post, false, std::nullopt});
-  table.add("getThreadForPost", {get_thread_for_post, false, std::nullopt});
-  table.add("listPostReplies", {list_post_replies, true, std::nullopt});
-  table.add("reactToPost", {react_to_post, true, std::nullopt});
-  table.add("getMyReactions", {get_my_reactions, true, std::nullopt});
-  table.add("draftPost", {draft_post, true, std::nullopt});
-  table.add("finalizePost", {finalize_post, true, std::nullopt});
-  table.add("deletePost", {delete_post, true, std::nullopt});
-  table.add("trackPostView", {track_post_view, false, std::nullopt});
+  table.add("listHotPosts", list_hot_posts);
+  table.add("listFeedPosts", list_feed_posts);
+  table.add("listFeedPostsUnauthenticated", list_feed_posts_unauthenticated);
+  table.add("listUserPosts", list_user_posts);
+  table.add("getPost", get_post);
+  table.add("getThreadForPost", get_thread_for_post);
+  table.add("listPostReplies", list_post_replies);
+  table.add("reactToPost", react_to_post);
+  table.add("getMyReactions", get_my_reactions);
+  table.add("draftPost", draft_post);
+  table.add("finalizePost", finalize_post);
+  table.add("deletePost", delete_post);
+  table.add("trackPostView", track_post_view);
   add_post_search_routes(table);
 }
 

@@ -41,7 +41,7 @@ RouteReply get_follow_vectors(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_relationship_routes(RouteTable& table) {
-  table.add("getFollowVectors", {get_follow_vectors, true, std::nullopt});
+  table.add("getFollowVectors", get_follow_vectors);
 }
 
 }  // namespace kova::routes

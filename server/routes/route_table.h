@@ -22,7 +22,9 @@ struct Route {
 // The implemented routes by name.
 class RouteTable {
  public:
-  void add(std::string name, Route route) { routes_.emplace(std::move(name), std::move(route)); }
+  // Serves a catalogue route; whether it needs a session and its rate limit come from the route
+  // list the interface shares. A name the catalogue lacks stops the service as it starts.
+  void add(std::string_view name, RouteHandler handler);
   const Route* find(std::string_view name) const {
     const auto found = routes_.find(name);
     return found == routes_.end() ? nullptr : &found->second;

@@ -157,17 +157,17 @@ RouteReply unequip_item(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_shop_routes(RouteTable& table) {
-  table.add("listShopItems", {list_shop_items, false, std::nullopt});
-  table.add("purchaseShopItem", {purchase_shop_item, true, std::nullopt});
-  table.add("getQuellumBalance", {get_quellum_balance, true, std::nullopt});
-  table.add("getQuellumPrices", {get_quellum_prices, false, std::nullopt});
-  table.add("createQuellumCheckout", {create_quellum_checkout, true, std::nullopt});
-  table.add("createKovaPlusCheckout", {create_kova_plus_checkout, true, std::nullopt});
-  table.add("getSubscriptionStatus", {get_subscription_status, true, std::nullopt});
-  table.add("getMyPurchases", {get_my_purchases, true, std::nullopt});
-  table.add("getMyInventory", {get_my_inventory, true, std::nullopt});
-  table.add("equipItem", {equip_item, true, std::nullopt});
-  table.add("unequipItem", {unequip_item, true, std::nullopt});
+  table.add("listShopItems", list_shop_items);
+  table.add("purchaseShopItem", purchase_shop_item);
+  table.add("getQuellumBalance", get_quellum_balance);
+  table.add("getQuellumPrices", get_quellum_prices);
+  table.add("createQuellumCheckout", create_quellum_checkout);
+  table.add("createKovaPlusCheckout", create_kova_plus_checkout);
+  table.add("getSubscriptionStatus", get_subscription_status);
+  table.add("getMyPurchases", get_my_purchases);
+  table.add("getMyInventory", get_my_inventory);
+  table.add("equipItem", equip_item);
+  table.add("unequipItem", unequip_item);
 }
 
 }  // namespace kova::routes

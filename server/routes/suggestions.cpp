@@ -41,9 +41,9 @@ RouteReply suggest_games(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_suggestion_routes(RouteTable& table) {
-  table.add("suggestUsers", {suggest_users, false, std::nullopt});
-  table.add("suggestGroups", {suggest_groups, false, std::nullopt});
-  table.add("suggestGames", {suggest_games, false, std::nullopt});
+  table.add("suggestUsers", suggest_users);
+  table.add("suggestGroups", suggest_groups);
+  table.add("suggestGames", suggest_games);
 }
 
 }  // namespace kova::routes

@@ -145,16 +145,16 @@ RouteReply list_badge_grants(Context& ctx, const RouteCall& call) {
 }  // namespace
 
 void add_user_routes(RouteTable& table) {
-  table.add("getCurrentUser", {get_current_user, true, std::nullopt});
-  table.add("getUser", {get_user, false, std::nullopt});
-  table.add("getUserByName", {get_user_by_name, false, std::nullopt});
-  table.add("getUsers", {get_users, false, std::nullopt});
-  table.add("amIFollowing", {am_i_following, true, std::nullopt});
-  table.add("followUser", {follow_user, true, std::nullopt});
-  table.add("unfollowUser", {unfollow_user, true, std::nullopt});
-  table.add("updateProfile", {update_profile, true, std::nullopt});
-  table.add("listBadges", {list_badges, false, std::nullopt});
-  table.add("listBadgeGrants", {list_badge_grants, true, std::nullopt});
+  table.add("getCurrentUser", get_current_user);
+  table.add("getUser", get_user);
+  table.add("getUserByName", get_user_by_name);
+  table.add("getUsers", get_users);
+  table.add("amIFollowing", am_i_following);
+  table.add("followUser", follow_user);
+  table.add("unfollowUser", unfollow_user);
+  table.add("updateProfile", update_profile);
+  table.add("listBadges", list_badges);
+  table.add("listBadgeGrants", list_badge_grants);
 }
 
 }  // namespace kova::routes

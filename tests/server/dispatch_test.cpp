@@ -1,4 +1,6 @@
 // How a request finds its route, and the answers that come before any route runs.
+#include "routes/route_list.h"
+#include "routes/route_table.h"
 #include "service_fixture.h"
 
 namespace kova::testing {
@@ -24,6 +26,28 @@ TEST_F(Dispatch, EveryCatalogueRouteIsServedOrNotImplemented) {
       EXPECT_EQ(response.reason, "Not Implemented") << name;
     }
   }
+}
+
+// Whether a route needs a session comes from the rules the interface's route table reads too: a
+// route that needs one refuses a caller without one before it runs, and the others serve them.
+TEST_F(Dispatch, EachServedRouteAsksForASessionExactlyWhenTheSharedRulesSay) {
+  for (const auto& rules : routes::route_list()) {
+    if (rules.stream) continue;
+    const auto response = raw(routes::route_path(rules.name), codec::encode(codec::Record()));
+    if (response.status == 501) continue;
+    EXPECT_EQ(response.status == 401, rules.needs_session) << rules.name << " answered " << response.status;
+  }
+}
+
+TEST(RouteTable, ServesOnlyTheCataloguesPostRoutes) {
+  routes::RouteTable table;
+  const auto nothing = [](routes::Context&, const routes::RouteCall&) { return routes::RouteReply{}; };
+  EXPECT_THROW(table.add("makeCoffee", nothing), std::logic_error);
+  EXPECT_THROW(table.add("listenToPosts", nothing), std::logic_error) << "a stream is no POST route";
+  table.add("attemptOtp", nothing);
+  ASSERT_NE(table.find("attemptOtp"), nullptr);
+  EXPECT_FALSE(table.find("attemptOtp")->needs_session);
+  EXPECT_EQ(table.find("attemptOtp")->rate_limit->requests, 10);
 }
 
 TEST_F(Dispatch, AnswersBeforeTheRoute) {

@@ -1,6 +1,7 @@
 // The route table: every route of the platform's service, keyed by name. The client reads four
 // fields of a definition (request, response, stream, method); the rest documents the service.
-// The URL path is derived from the name (routePath), never written by hand.
+// The URL path is derived from the name (routePath), never written by hand. Whether a route needs a
+// session and its rate limit come from routeRules.json, from which the service's list is built.
 import {
   AchievementGrantSchema,
   AchievementSchema,
@@ -91,6 +92,7 @@ import {
   type RecordOf,
   type Schema,
 } from './schema';
+import rules from './routeRules.json';
 
 export const ROUTE_CATEGORIES = [
   'Account', 'Achievements', 'Admin', 'Analytics', 'Authentication', 'Badges', 'Blocking', 'Calls',
@@ -143,7 +145,7 @@ export interface RouteDefinition<Req = unknown, Res = unknown> {
   readonly rateLimit?: RateLimit;
 }
 
-type RouteInput = Omit<RouteDefinition<any, any>, 'path' | 'authenticated'> & { readonly authenticated?: boolean };
+type RouteInput = Omit<RouteDefinition<any, any>, 'path' | 'authenticated' | 'rateLimit'>;
 
 /** "/" and the name with "-" before every capital A-Z, all lower case: amIFollowing → /am-i-following. */
 export function routePath(name: string): string {
@@ -169,10 +171,8 @@ function field(name: string, schema: Schema<any>, required = true): Schema<any> 
 /** request or response of a route whose full declaration the interface does not need */
 const loose = () => anyValue({ description: 'declared by the service; not read by the interface' });
 const success = () => object({ success: boolean() }, ['success']);
-const noSession = { authenticated: false } as const;
 const std = [400, 401, 500] as const;
 const std404 = [400, 401, 404, 500] as const;
-const fivePer5 = (requests: number, period: string): RateLimit => ({ requests, period, scope: 'ip' });
 const checkout = () => object({ checkoutUrl: string(), sessionId: string() }, ['checkoutUrl', 'sessionId']);
 
 
@@ -183,10 +183,9 @@ const definitions = {
   requestAccountDeletion: { category: 'Account', request: loose(), response: loose(), throws: [400, 401, 429, 500] },
 
   // ---- Achievements ----
-  claimCollectable: { category: 'Achievements', ...noSession, request: field('id', bigint()) },
+  claimCollectable: { category: 'Achievements', request: field('id', bigint()) },
   listAchievements: {
     category: 'Achievements',
-    ...noSession,
     title: 'List Achievements',
     throws: std404,
     request: field('game', number(), false),
@@ -210,7 +209,6 @@ const definitions = {
   getPostAnalytics: { category: 'Analytics', request: loose(), response: loose() },
   trackAnalytic: {
     category: 'Analytics',
-    ...noSession,
     title: 'Track Analytics Event',
     throws: std,
     request: object(
@@ -228,10 +226,8 @@ const definitions = {
   // ---- Authentication ----
   attemptOtp: {
     category: 'Authentication',
-    ...noSession,
     title: 'Attempt OTP Login',
     throws: std,
-    rateLimit: fivePer5(10, '5 minutes'),
     request: object(
       { code: otpCodeSchema, email: emailSchema, token: string({ maxLength: 40 }) },
       ['code', 'email', 'token'],
@@ -241,10 +237,8 @@ const definitions = {
   },
   loginUser: {
     category: 'Authentication',
-    ...noSession,
     title: 'Login with Password',
     throws: [400, 401, 404, 500],
-    rateLimit: fivePer5(10, '5 minutes'),
     request: object({ email: emailSchema, password: passwordSchema, captcha: string({ maxLength: 2000 }) }, [
       'email',
       'password',
@@ -260,33 +254,27 @@ const definitions = {
     request: field('everywhere', boolean(), false),
     description: 'Ends the current session; with `everywhere` true, every session of the user.',
   },
-  registerUser: { category: 'Authentication', ...noSession, request: loose(), rateLimit: fivePer5(3, '10 minutes') },
+  registerUser: { category: 'Authentication', request: loose() },
   requestLoginEmail: {
     category: 'Authentication',
-    ...noSession,
     title: 'Request Login Email',
     throws: std,
-    rateLimit: fivePer5(5, '5 minutes'),
     request: object({ email: emailSchema, captcha: string({ maxLength: 2000 }) }, ['email']),
     response: object({ token: string({ maxLength: 40 }) }),
     description: 'Starts password-less sign-in: a one-time code is e-mailed; token and code expire after 10 minutes.',
   },
   requestRegistrationEmail: {
     category: 'Authentication',
-    ...noSession,
     title: 'Request Registration Email',
     throws: std,
-    rateLimit: fivePer5(3, '10 minutes'),
     request: object({ email: emailSchema, captcha: string({ maxLength: 2000 }) }, ['email', 'captcha']),
     response: object({ token: string({ maxLength: 40 }) }),
     description: 'E-mails a 7-digit registration code valid for 10 minutes.',
   },
   submitRegistrationOtp: {
     category: 'Authentication',
-    ...noSession,
     title: 'Submit Registration OTP',
     throws: std,
-    rateLimit: fivePer5(10, '5 minutes'),
     request: object(
       {
         code: otpCodeSchema,
@@ -302,7 +290,7 @@ const definitions = {
 
   // ---- Badges ----
   listBadgeGrants: { category: 'Badges', request: field('user', bigint()), response: list(BadgeGrantSchema) },
-  listBadges: { category: 'Badges', ...noSession, request: loose(), response: list(BadgeSchema) },
+  listBadges: { category: 'Badges', request: loose(), response: list(BadgeSchema) },
 
   // ---- Blocking ----
   blockUser: { category: 'Blocking', request: field('userId', bigint()), response: loose() },
@@ -334,17 +322,17 @@ const definitions = {
 
   // ---- Channels ----
   createChannel: { category: 'Channels', request: field('name', string()), response: loose() },
-  getChannel: { category: 'Channels', ...noSession, request: loose(), response: ChannelSchema },
+  getChannel: { category: 'Channels', request: loose(), response: ChannelSchema },
   getChannelSensitives: { category: 'Channels', request: loose(), response: ChannelSensitivesSchema },
   getCurrentUserChannels: { category: 'Channels', request: loose(), response: list(ChannelSchema) },
   getMyChannel: { category: 'Channels', request: loose(), response: ChannelSchema },
-  getUserChannels: { category: 'Channels', ...noSession, request: field('user', bigint()), response: list(ChannelSchema) },
+  getUserChannels: { category: 'Channels', request: field('user', bigint()), response: list(ChannelSchema) },
   listMyChannels: { category: 'Channels', request: loose(), response: list(ChannelSchema) },
   setChannelLogo: { category: 'Channels', request: loose(), response: loose() },
   updateChannel: { category: 'Channels', request: loose(), response: loose() },
 
   // ---- Discovery ----
-  getTrendingHashtags: { category: 'Discovery', ...noSession, request: loose(), response: loose() },
+  getTrendingHashtags: { category: 'Discovery', request: loose(), response: loose() },
 
   // ---- Friendship ----
   acceptFriendRequest: {
@@ -415,15 +403,14 @@ const definitions = {
     request: bigint({ description: 'the proposal' }),
     description: 'Only the recipient; the proposer is notified.',
   },
-  getLeaderboard: { category: 'Games', ...noSession, request: loose(), response: LeaderboardSchema },
+  getLeaderboard: { category: 'Games', request: loose(), response: LeaderboardSchema },
   getMyHighScore: { category: 'Games', request: field('game', number()), response: loose() },
-  getMyDregmoorSave: { category: 'Games', ...noSession, request: loose(), response: DregmoorSaveSchema },
+  getMyDregmoorSave: { category: 'Games', request: loose(), response: DregmoorSaveSchema },
   getOrbixGame: { category: 'Games', request: loose(), response: OrbixMatchSchema },
   listAchievementGrants: { category: 'Games', request: loose(), response: list(AchievementGrantSchema) },
-  listDevelopers: { category: 'Games', ...noSession, request: loose(), response: list(DeveloperSchema) },
+  listDevelopers: { category: 'Games', request: loose(), response: list(DeveloperSchema) },
   listGames: {
     category: 'Games',
-    ...noSession,
     title: 'List Games',
     throws: std,
     request: object({
@@ -438,7 +425,6 @@ const definitions = {
   },
   listHighScores: {
     category: 'Games',
-    ...noSession,
     title: 'List High Scores',
     throws: std404,
     request: object(
@@ -476,7 +462,7 @@ const definitions = {
     request: object({ game: number(), filter: enumOf(PROPOSAL_FILTERS) }),
     response: object({ proposals: list(MatchProposalSchema), users: users() }, ['proposals', 'users']),
   },
-  listPublishers: { category: 'Games', ...noSession, request: loose(), response: list(PublisherSchema) },
+  listPublishers: { category: 'Games', request: loose(), response: list(PublisherSchema) },
   listOrbixMatches: {
     category: 'Games',
     title: 'List ORBIX Matches',
@@ -494,10 +480,9 @@ const definitions = {
     description: 'Pushes the achievement grants newly earned by the caller.',
   },
   listenForAchievements: { category: 'Games', stream: true, request: loose(), response: loose() },
-  listenForProposalAcceptance: { category: 'Games', ...noSession, stream: true, request: field('id', bigint()), response: loose() },
+  listenForProposalAcceptance: { category: 'Games', stream: true, request: field('id', bigint()), response: loose() },
   listenForOrbixPlays: {
     category: 'Games',
-    ...noSession,
     title: 'Listen for ORBIX Plays',
     throws: std404,
     stream: true,
@@ -505,7 +490,7 @@ const definitions = {
     response: OrbixMatchSchema,
     description: "Pushes the match's record after every move and change of state; ends when the match ends.",
   },
-  listenToPoints: { category: 'Games', ...noSession, stream: true, request: loose(), response: loose() },
+  listenToPoints: { category: 'Games', stream: true, request: loose(), response: loose() },
   newAiOrbixMatch: {
     category: 'Games',
     title: 'New AI ORBIX Match',
@@ -526,11 +511,10 @@ const definitions = {
     request: object({ user: bigint(), game: number() }, ['user', 'game']),
     response: bigint({ description: 'the proposal' }),
   },
-  reportPellomScore: { category: 'Games', ...noSession, request: PellomScoreReportSchema },
+  reportPellomScore: { category: 'Games', request: PellomScoreReportSchema },
   streamOrbixMatch: { category: 'Games', stream: true, request: field('id', bigint()), response: OrbixMatchSchema },
   suggestGames: {
     category: 'Games',
-    ...noSession,
     title: 'Suggest Games',
     throws: [400, 404, 500],
     request: field('prefix', string({ minLength: 1, maxLength: 20 })),
@@ -565,10 +549,10 @@ const definitions = {
   createGroupRole: { category: 'Groups', request: loose(), response: loose() },
   deleteGroup: { category: 'Groups', request: field('id', bigint()) },
   deleteGroupRole: { category: 'Groups', request: loose() },
-  getGroup: { category: 'Groups', ...noSession, request: bigint(), response: GroupSchema },
-  getGroupBySlug: { category: 'Groups', ...noSession, request: string(), response: GroupSchema },
+  getGroup: { category: 'Groups', request: bigint(), response: GroupSchema },
+  getGroupBySlug: { category: 'Groups', request: string(), response: GroupSchema },
   getGroupMemberships: { category: 'Groups', request: loose(), response: list(GroupMembershipSchema) },
-  getGroups: { category: 'Groups', ...noSession, request: list(bigint()), response: list(GroupSchema) },
+  getGroups: { category: 'Groups', request: list(bigint()), response: list(GroupSchema) },
   grantGroupRole: { category: 'Groups', request: loose(), response: loose() },
   joinGroup: {
     category: 'Groups',
@@ -587,7 +571,6 @@ const definitions = {
   },
   listGroupChats: {
     category: 'Groups',
-    ...noSession,
     title: 'List Group Chats',
     throws: [400, 404, 500],
     request: field('groupId', bigint()),
@@ -618,7 +601,6 @@ const definitions = {
   },
   listGroupsUnauthenticated: {
     category: 'Groups',
-    ...noSession,
     title: 'List Groups (Unauthenticated)',
     throws: [400, 500],
     request: object({
@@ -638,13 +620,13 @@ const definitions = {
   craftItem: { category: 'Items', request: loose(), response: loose() },
   equipItem: { category: 'Items', request: field('itemId', bigint()), response: loose() },
   getCraftingLog: { category: 'Items', request: loose(), response: list(CraftingLogEntrySchema) },
-  getEquippedItems: { category: 'Items', ...noSession, request: field('userId', bigint()), response: loose() },
-  getItem: { category: 'Items', ...noSession, request: field('id', bigint()), response: ItemSchema },
+  getEquippedItems: { category: 'Items', request: field('userId', bigint()), response: loose() },
+  getItem: { category: 'Items', request: field('id', bigint()), response: ItemSchema },
   getMyInventory: { category: 'Items', request: loose(), response: list(InventoryItemSchema) },
-  getRecipe: { category: 'Items', ...noSession, request: field('id', bigint()), response: RecipeSchema },
-  getUserInventory: { category: 'Items', ...noSession, request: loose(), response: list(InventoryItemSchema) },
-  listItems: { category: 'Items', ...noSession, request: loose(), response: list(ItemSchema) },
-  listRecipes: { category: 'Items', ...noSession, request: loose(), response: list(RecipeSchema) },
+  getRecipe: { category: 'Items', request: field('id', bigint()), response: RecipeSchema },
+  getUserInventory: { category: 'Items', request: loose(), response: list(InventoryItemSchema) },
+  listItems: { category: 'Items', request: loose(), response: list(ItemSchema) },
+  listRecipes: { category: 'Items', request: loose(), response: list(RecipeSchema) },
   purchaseItem: { category: 'Items', request: loose(), response: loose(), throws: [400, 401, 402, 404, 500] },
   unequipItem: { category: 'Items', request: field('slot', string()), response: loose() },
   updateFavoriteItems: { category: 'Items', request: field('items', list(bigint())), response: loose() },
@@ -690,16 +672,16 @@ const definitions = {
   },
   confirmPfpUpload: { category: 'Media', request: field('id', bigint()) },
   confirmVideoUpload: { category: 'Media', request: loose() },
-  getAudio: { category: 'Media', ...noSession, request: loose(), response: AudioSchema },
-  getAudios: { category: 'Media', ...noSession, request: loose(), response: list(AudioSchema) },
-  getDocument: { category: 'Media', ...noSession, request: loose(), response: DocumentSchema },
-  getDocuments: { category: 'Media', ...noSession, request: loose(), response: list(DocumentSchema) },
+  getAudio: { category: 'Media', request: loose(), response: AudioSchema },
+  getAudios: { category: 'Media', request: loose(), response: list(AudioSchema) },
+  getDocument: { category: 'Media', request: loose(), response: DocumentSchema },
+  getDocuments: { category: 'Media', request: loose(), response: list(DocumentSchema) },
   getFile: { category: 'Media', request: bigint(), response: FileSchema },
-  getImage: { category: 'Media', ...noSession, request: loose(), response: ImageSchema },
-  getImages: { category: 'Media', ...noSession, request: loose(), response: list(ImageSchema) },
-  getTusEndpoint: { category: 'Media', ...noSession, request: loose(), response: string() },
-  getVideo: { category: 'Media', ...noSession, request: loose(), response: FileSchema },
-  getVideos: { category: 'Media', ...noSession, request: loose(), response: list(FileSchema) },
+  getImage: { category: 'Media', request: loose(), response: ImageSchema },
+  getImages: { category: 'Media', request: loose(), response: list(ImageSchema) },
+  getTusEndpoint: { category: 'Media', request: loose(), response: string() },
+  getVideo: { category: 'Media', request: loose(), response: FileSchema },
+  getVideos: { category: 'Media', request: loose(), response: list(FileSchema) },
 
   // ---- Messaging ----
   createChat: {
@@ -809,7 +791,7 @@ const definitions = {
   },
 
   // ---- Metrics ----
-  trackCdnMetric: { category: 'Metrics', ...noSession, request: loose() },
+  trackCdnMetric: { category: 'Metrics', request: loose() },
 
   // ---- Moderation ----
   createReport: { category: 'Moderation', request: loose(), response: loose(), throws: [400, 401, 429, 500] },
@@ -866,14 +848,14 @@ const definitions = {
   unregisterDevice: { category: 'Notifications', request: loose(), response: loose() },
 
   // ---- OAuth (documentation only) ----
-  oauthAuthorize: { category: 'OAuth', ...noSession, title: 'OAuth Authorize', tags: ['oauth'] },
-  oauthDiscovery: { category: 'OAuth', ...noSession, title: 'OAuth Discovery', tags: ['oauth'] },
-  oauthJwks: { category: 'OAuth', ...noSession, title: 'OAuth JWKS', tags: ['oauth'] },
-  oauthToken: { category: 'OAuth', ...noSession, title: 'OAuth Token', tags: ['oauth'] },
-  oauthUserinfo: { category: 'OAuth', ...noSession, title: 'OAuth Userinfo', tags: ['oauth'] },
+  oauthAuthorize: { category: 'OAuth', title: 'OAuth Authorize', tags: ['oauth'] },
+  oauthDiscovery: { category: 'OAuth', title: 'OAuth Discovery', tags: ['oauth'] },
+  oauthJwks: { category: 'OAuth', title: 'OAuth JWKS', tags: ['oauth'] },
+  oauthToken: { category: 'OAuth', title: 'OAuth Token', tags: ['oauth'] },
+  oauthUserinfo: { category: 'OAuth', title: 'OAuth Userinfo', tags: ['oauth'] },
 
   // ---- Polls ----
-  getPoll: { category: 'Polls', ...noSession, request: loose(), response: loose() },
+  getPoll: { category: 'Polls', request: loose(), response: loose() },
   votePoll: { category: 'Polls', request: loose(), response: loose() },
 
   // ---- Posts ----
@@ -927,11 +909,10 @@ const definitions = {
     response: PostSchema,
   },
   getDraft: { category: 'Posts', request: loose(), response: loose() },
-  getPost: { category: 'Posts', ...noSession, request: bigint(), response: PostSchema },
-  getPosts: { category: 'Posts', ...noSession, request: list(bigint()), response: list(PostSchema) },
+  getPost: { category: 'Posts', request: bigint(), response: PostSchema },
+  getPosts: { category: 'Posts', request: list(bigint()), response: list(PostSchema) },
   getThreadForPost: {
     category: 'Posts',
-    ...noSession,
     title: 'Get Thread for Post',
     throws: std404,
     request: field('post', bigint()),
@@ -949,7 +930,6 @@ const definitions = {
   },
   listFeedPosts: {
     category: 'Posts',
-    ...noSession,
     title: 'List Feed Posts',
     throws: std,
     request: object({
@@ -965,7 +945,6 @@ const definitions = {
   },
   listHotPosts: {
     category: 'Posts',
-    ...noSession,
     title: 'List Hot Posts',
     throws: [400, 404, 500],
     request: object({
@@ -987,12 +966,11 @@ const definitions = {
   listMyDrafts: { category: 'Posts', request: loose(), response: loose() },
   listUserPosts: {
     category: 'Posts',
-    ...noSession,
     request: loose(),
     response: object({ posts: list(PostSchema), users: users(), files: list(FileSchema) }),
   },
   listenToMyLikes: { category: 'Posts', stream: true, request: loose(), response: loose() },
-  listenToPostCount: { category: 'Posts', ...noSession, stream: true, request: loose(), response: loose() },
+  listenToPostCount: { category: 'Posts', stream: true, request: loose(), response: loose() },
   pinPost: { category: 'Posts', request: loose(), response: loose() },
   reactToPost: {
     category: 'Posts',
@@ -1001,8 +979,8 @@ const definitions = {
     request: object({ postId: bigint(), type: enumOf([...REACTION_TYPES, ''] as const) }, ['postId', 'type']),
     description: 'One reaction per user and post; the same type again answers 409; the empty text takes one\'s reaction back.',
   },
-  searchPosts: { category: 'Posts', ...noSession, request: loose(), response: loose() },
-  trackPostView: { category: 'Posts', ...noSession, request: loose(), response: loose() },
+  searchPosts: { category: 'Posts', request: loose(), response: loose() },
+  trackPostView: { category: 'Posts', request: loose(), response: loose() },
   unbookmarkPost: { category: 'Posts', request: loose(), response: loose() },
   unpinPost: { category: 'Posts', request: loose(), response: loose() },
 
@@ -1012,7 +990,6 @@ const definitions = {
   // ---- Search ----
   suggestGroups: {
     category: 'Search',
-    ...noSession,
     title: 'Suggest Groups',
     throws: [400, 404, 500],
     request: field('prefix', string({ minLength: 1, maxLength: 20 })),
@@ -1020,7 +997,6 @@ const definitions = {
   },
   suggestUsers: {
     category: 'Search',
-    ...noSession,
     title: 'Suggest Users',
     throws: [400, 404, 500],
     request: field('prefix', string({ minLength: 1, maxLength: 20 })),
@@ -1052,7 +1028,6 @@ const definitions = {
   },
   getQuellumPrices: {
     category: 'Shop',
-    ...noSession,
     title: 'Get Quellum Prices',
     throws: [500],
     response: object(
@@ -1090,7 +1065,6 @@ const definitions = {
   },
   listShopItems: {
     category: 'Shop',
-    ...noSession,
     title: 'List Shop Items',
     throws: [400, 500],
     request: field('category', enumOf(SHOP_CATEGORIES), false),
@@ -1124,15 +1098,14 @@ const definitions = {
   },
   getFriendshipStatuses: { category: 'Social', request: loose(), response: loose() },
   getMyReactions: { category: 'Social', request: loose(), response: list(ReactionSchema) },
-  listFeedPostsUnauthenticated: { category: 'Social', ...noSession, request: loose(), response: loose() },
+  listFeedPostsUnauthenticated: { category: 'Social', request: loose(), response: loose() },
   listPostReplies: { category: 'Social', request: loose(), response: loose() },
-  listUserPostsWithMeta: { category: 'Social', ...noSession, request: loose(), response: loose() },
+  listUserPostsWithMeta: { category: 'Social', request: loose(), response: loose() },
   listenForFeedPosts: { category: 'Social', stream: true, request: loose(), response: PostSchema },
   listenForPostReplies: { category: 'Social', stream: true, request: loose(), response: PostSchema },
   listenToLikesOnPosts: { category: 'Social', stream: true, request: loose(), response: PostLikeSchema },
   listenToPosts: {
     category: 'Social',
-    ...noSession,
     stream: { tweakRequest: list(bigint(), { description: 'the post identifiers' }) },
     request: list(bigint()),
     response: PostSchema,
@@ -1142,7 +1115,7 @@ const definitions = {
   testNotification: { category: 'Testing', request: loose(), response: loose() },
 
   // ---- Uncategorized ----
-  listChannelVideos: { category: 'Uncategorized', ...noSession, request: field('channelId', bigint()), response: loose() },
+  listChannelVideos: { category: 'Uncategorized', request: field('channelId', bigint()), response: loose() },
 
   // ---- Users ----
   amIFollowing: {
@@ -1175,29 +1148,27 @@ const definitions = {
   },
   getUser: {
     category: 'Users',
-    ...noSession,
     title: 'Get User Profile',
     throws: [400, 404, 500],
     request: oneOf(bigint(), string({ minLength: 3, maxLength: 20, pattern: USER_SLUG_PATTERN })),
     response: UserSchema,
   },
-  getUserByName: { category: 'Users', ...noSession, request: string(), response: UserSchema },
+  getUserByName: { category: 'Users', request: string(), response: UserSchema },
   getUserPreferences: { category: 'Users', request: loose(), response: UserPreferencesSchema },
   getUsers: {
     category: 'Users',
-    ...noSession,
     title: 'Get Users',
     throws: [400, 500],
     request: list(bigint()),
     response: users(),
     description: 'Unknown identifiers are left out; the order follows the request where possible.',
   },
-  getUsersByUsername: { category: 'Users', ...noSession, request: field('users', list(string())), response: users() },
+  getUsersByUsername: { category: 'Users', request: field('users', list(string())), response: users() },
   listMutedUsers: { category: 'Users', request: loose(), response: loose() },
   listMyBots: { category: 'Users', request: loose(), response: users() },
-  listenToUsers: { category: 'Users', ...noSession, stream: true, request: list(bigint()), response: UserSchema },
+  listenToUsers: { category: 'Users', stream: true, request: list(bigint()), response: UserSchema },
   muteUser: { category: 'Users', request: loose(), response: loose() },
-  searchUsers: { category: 'Users', ...noSession, request: loose(), response: users() },
+  searchUsers: { category: 'Users', request: loose(), response: users() },
   setUserPreferences: { category: 'Users', request: loose(), response: UserPreferencesSchema },
   streamCurrentUser: { category: 'Users', stream: true, request: loose(), response: UserSchema },
   unfollowUser: {
@@ -1218,10 +1189,28 @@ export type RouteTable = {
   readonly [K in RouteName]: Definitions[K] & { readonly path: string; readonly authenticated: boolean };
 };
 
+interface RouteRule {
+  readonly session: boolean;
+  readonly stream?: true;
+  readonly rateLimit?: { readonly requests: number; readonly minutes: number };
+}
+
+/** Whether each route needs a session, is a stream, and its rate limit: the rules the service is built from too. */
+export const routeRules: Readonly<Record<string, RouteRule>> = rules;
+
+function rateLimitOf(rule: RouteRule): RateLimit | undefined {
+  if (!rule.rateLimit) return undefined;
+  const { requests, minutes } = rule.rateLimit;
+  return { requests, period: `${minutes} minutes`, scope: 'ip' };
+}
+
 function buildTable(input: Record<string, RouteInput>): RouteTable {
   const table: Record<string, RouteDefinition> = {};
   for (const [name, d] of Object.entries(input)) {
-    table[name] = Object.freeze({ ...d, authenticated: d.authenticated ?? true, path: routePath(name) });
+    const rule = routeRules[name];
+    if (!rule) throw new Error(`${name} is missing from routeRules.json`);
+    const rateLimit = rateLimitOf(rule);
+    table[name] = Object.freeze({ ...d, authenticated: rule.session, ...(rateLimit && { rateLimit }), path: routePath(name) });
   }
   return Object.freeze(table) as unknown as RouteTable;
 }
