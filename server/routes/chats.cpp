@@ -54,7 +54,8 @@ RouteReply create_chat(Context& ctx, const RouteCall& call) {
   std::vector<store::NotificationRow> notes;
   if (other->id != call.user()) {
     notes.push_back(store_notification(ctx, {other->id, "New chat", me->username + " started a chat with you.",
-                                             "/icons/chat.svg", chat_path(chat.id)}));
+                                             "/icons/chat.svg", chat_path(chat.id), "newChat",
+                                             {{"name", me->username}}}));
   }
   tx.commit();
   publish_notifications(ctx, notes);

@@ -200,7 +200,8 @@ std::vector<store::NotificationRow> note_for_author(Context& ctx, const store::P
   if (post.author == reactor) return {};
   const auto user = store::find_user(ctx.db, reactor);
   return {store_notification(ctx, {post.author, "New reaction", user->username + " reacted " + type + " to your post.",
-                                   "/icons/bell.svg", post_path(post.id)})};
+                                   "/icons/bell.svg", post_path(post.id), "postReaction",
+                                   {{"name", user->username}, {"reaction", type}}})};
 }
 
 // One reaction per user and post; a different type replaces it, the empty text removes it, the same

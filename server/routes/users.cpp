@@ -98,7 +98,8 @@ RouteReply follow_user(Context& ctx, const RouteCall& call) {
   store::Transaction tx(ctx.db);
   if (!store::insert_follow(ctx.db, me.id, other.id, ctx.now())) fail(409);
   const auto note = store_notification(
-      ctx, {other.id, "New follower", me.username + " started following you.", "/icons/follow.svg", profile_path(me.id)});
+      ctx, {other.id, "New follower", me.username + " started following you.", "/icons/follow.svg", profile_path(me.id),
+            "newFollower", {{"name", me.username}}});
   tx.commit();
   publish_notifications(ctx, {note});
   return {};

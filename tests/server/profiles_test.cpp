@@ -77,5 +77,26 @@ TEST_F(Profiles, BadgesGrantsAndFavourites) {
   EXPECT_EQ(field(*me.body, "badges").get<codec::List>()->size(), 2u);
 }
 
+// What pixel does to nova reaches her as notifications the interface can word in her language.
+TEST_F(Profiles, NotificationsOfFollowsChatsAndReactionsCarryTheirTypeAndData) {
+  ASSERT_EQ(post("followUser", codec::Value::id(nova), pixel_session).status, 200);
+  ASSERT_EQ(post("createChat", codec::Value::id(nova), pixel_session).status, 200);
+  const auto drafted = post("draftPost", codec::Record().add("body", "<p>hello</p>"), nova_session);
+  const auto draft = codec::Record().add("id", codec::Value::id(id(*drafted.body, "id")));
+  const auto published = post("finalizePost", draft, nova_session);
+  const auto reaction = codec::Record().add("postId", codec::Value::id(id(*published.body, "id"))).add("type", "💖");
+  ASSERT_EQ(post("reactToPost", reaction, pixel_session).status, 200);
+
+  std::map<std::string, std::string> data;
+  const auto notes = *field(*post("listNotifications", codec::Record(), nova_session).body, "notifications").get<codec::List>();
+  for (const auto& note : notes) {
+    std::string texts;
+    for (const auto& entry : field(note, "data").get<codec::Record>()->fields) texts += entry.key + "=" + *entry.value.get<std::string>() + " ";
+    data[text(note, "type")] = texts;
+  }
+  EXPECT_EQ(data, (std::map<std::string, std::string>{
+                      {"newFollower", "name=pixel "}, {"newChat", "name=pixel "}, {"postReaction", "name=pixel reaction=💖 "}}));
+}
+
 }  // namespace
 }  // namespace kova::testing
