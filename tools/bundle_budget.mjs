@@ -1,34 +1,20 @@
 // Prints the start-up bundle's size — the main page's entry script and the scripts it imports
-// statically, followed through their own imports, each Brotli-compressed as the asset table stores
-// them — and fails above the budget. Areas load in chunks
-// of their own (ui/core/shell/areaViews.ts), so an area that lands in the start-up bundle shows here.
+// statically (startScripts.mjs), each Brotli-compressed as the asset table stores them — and fails
+// above the budget. Areas load in chunks of their own (ui/core/shell/areaViews.ts), so an area
+// that lands in the start-up bundle shows here.
 //   node tools/bundle_budget.mjs <ui-dist folder>
 import { readFileSync } from 'node:fs';
-import { join, posix } from 'node:path';
+import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
+import { startScripts } from './startScripts.mjs';
 
 // The start-up bundle's budget in compressed bytes (the shell, the sign-in form, the service client).
 const BUDGET = 150 * 1024;
 
 const folder = process.argv[2];
 const page = readFileSync(join(folder, 'index.html'), 'utf8');
-// a static import names its file after "from" or right after "import"; a dynamic one, import("…"),
-// is an area loaded on demand and stays out
-const STATIC_IMPORT = /\bimport\s*(?:[^"'();]*?\bfrom\s*)?["'](\.\/[^"']+\.js)["']/g;
-
-function withStaticImports(entry) {
-  const seen = new Set();
-  const visit = (file) => {
-    if (seen.has(file)) return;
-    seen.add(file);
-    for (const [, name] of readFileSync(join(folder, file), 'utf8').matchAll(STATIC_IMPORT)) visit(posix.join(posix.dirname(file), name));
-  };
-  visit(entry);
-  return [...seen];
-}
-
 const entry = /<script[^>]*\ssrc="\/([^"]+\.js)"/.exec(page)[1];
-const scripts = withStaticImports(entry);
+const scripts = startScripts(folder, entry);
 const compressed = (file) =>
   brotliCompressSync(readFileSync(join(folder, file)), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 const total = scripts.reduce((sum, file) => sum + compressed(file), 0);

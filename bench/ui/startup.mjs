@@ -10,15 +10,17 @@ import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { startService } from '../../tests/e2e/lib/service.mjs';
+import { startScripts } from '../../tools/startScripts.mjs';
 import { buildUi, launchChromium, serverProgram } from '../../tests/e2e/ui/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 15);
 const builds = process.argv.length > 3 ? process.argv.slice(3) : [buildUi()];
 
-/** The scripts and style sheets index.html loads, with their compressed sizes. */
+/** The scripts and style sheets index.html loads (the scripts through their static imports), with their compressed sizes. */
 function mainPageAssets(uiDir) {
   const html = readFileSync(join(uiDir, 'index.html'), 'utf8');
-  const references = [...html.matchAll(/(?:src|href)="\/?(assets\/[^"]+\.(?:js|css))"/g)].map((match) => match[1]);
+  const linked = [...html.matchAll(/(?:src|href)="\/?(assets\/[^"]+\.(?:js|css))"/g)].map((match) => match[1]);
+  const references = [...new Set(linked.flatMap((file) => (file.endsWith('.js') ? startScripts(uiDir, file) : [file])))];
   return references.map((file) => {
     const bytes = readFileSync(join(uiDir, file));
     const compressed = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
