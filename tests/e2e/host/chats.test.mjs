@@ -47,9 +47,12 @@ describe('a chat in the desktop program', { skip: skipReason }, () => {
     await signInThroughTheForm(session, service, 'nova@demo.test');
   });
   after(async () => {
-    await session?.close();
-    await service?.stop();
-    environment?.cleanup();
+    try {
+      await session?.close();  // fails when the program crashed: the rest is still ended
+    } finally {
+      await service?.stop();
+      environment?.cleanup();
+    }
   });
 
   test('nova reads the history, writes to pixel and sees the answer live', async () => {

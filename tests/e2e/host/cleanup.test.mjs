@@ -27,9 +27,12 @@ test('a session and a service end their own processes and leave look-alikes runn
     const environment = serviceEnvironment(service);
     const session = await HostSession.start(environment);
     assert.match(await session.title(), /KOVA/);
-    await session.close();
-    await service.stop();
-    environment.cleanup();
+    try {
+      await session.close();  // fails when the program crashed: the rest is still ended
+    } finally {
+      await service.stop();
+      environment.cleanup();
+    }
 
     decoys.forEach((child, i) => assert.ok(alive(child), `the look-alike of ${lookAlikes[i]} still runs`));
   } finally {

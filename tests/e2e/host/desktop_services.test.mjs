@@ -64,10 +64,13 @@ describe('on a desktop with a tray and a notification daemon', { skip }, () => {
     await waitFor(() => session.execute('return document.getElementById("app").childElementCount > 0'), 'the page');
   });
   after(async () => {
-    await session?.close();
-    await Promise.all([stop(daemon), stop(tray)]);
-    await stop(bus?.bus);
-    environment?.cleanup();
+    try {
+      await session?.close();  // fails when the program crashed: the rest is still ended
+    } finally {
+      await Promise.all([stop(daemon), stop(tray)]);
+      await stop(bus?.bus);
+      environment?.cleanup();
+    }
   });
 
   test('closing hides the window to the tray and a second launch brings it back', async () => {

@@ -220,7 +220,8 @@ export class HostSession {
 
   // Ends the session and waits until the program it started is gone, so the next test starts clean.
   // Only the driver's own children are ended: another copy of the program elsewhere is left alone.
-  // Fails with the backtrace when a process of the program crashed during the session.
+  // Fails with the backtrace when a process of the program crashed during the session: cleanup
+  // that must happen anyway (a service, a tray) goes in a `finally` after it.
   async close() {
     await endDriver(this.driver, this.url);
     await failOnCrash(this.driver.crashes, `the program (${this.output.slice(-2000)})`);

@@ -57,10 +57,13 @@ describe('media uploads through the desktop program', { skip: skipReason }, () =
     await signInThroughTheForm(session, service, 'nova@demo.test');
   });
   after(async () => {
-    await session?.close();
-    await relay?.close();
-    await service?.stop();
-    environment?.cleanup();
+    try {
+      await session?.close();  // fails when the program crashed: the rest is still ended
+    } finally {
+      await relay?.close();
+      await service?.stop();
+      environment?.cleanup();
+    }
   });
 
   test('a picture chosen in the post creator is uploaded through the bridge and shown in the post', async () => {

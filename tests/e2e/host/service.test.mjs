@@ -28,9 +28,12 @@ describe('the desktop program with the local service', { skip: skipReason }, () 
     environment = serviceEnvironment(service, { KOVA_LOG: 'kova_desktop_lib=debug' });
   });
   after(async () => {
-    await session?.close();
-    await service?.stop();
-    environment?.cleanup();
+    try {
+      await session?.close();  // fails when the program crashed: the rest is still ended
+    } finally {
+      await service?.stop();
+      environment?.cleanup();
+    }
   });
 
   test('signs in and is still signed in after a restart, through the sealed session file', async () => {

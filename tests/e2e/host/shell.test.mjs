@@ -89,10 +89,13 @@ test('paints its clear parts itself only when the screen has no compositor', asy
     await waitFor(() => session.execute('return document.getElementById("app").childElementCount > 0'), 'the page');
     assert.deepEqual(await opaque(session), [true, false]);
   } finally {
-    await session.close();
-    composited.cleanup();
-    compositor.kill();
-    await new Promise((resolve) => compositor.once('exit', resolve));
+    try {
+      await session.close();  // fails when the program crashed: the rest is still ended
+    } finally {
+      composited.cleanup();
+      compositor.kill();
+      await new Promise((resolve) => compositor.once('exit', resolve));
+    }
   }
 });
 
