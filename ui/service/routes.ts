@@ -1186,12 +1186,16 @@ type Definitions = typeof definitions;
 export type RouteName = keyof Definitions;
 
 export type RouteTable = {
-  readonly [K in RouteName]: Definitions[K] & { readonly path: string; readonly authenticated: boolean };
+  readonly [K in RouteName]: Definitions[K] & {
+    readonly path: string;
+    readonly authenticated: boolean;
+    readonly rateLimit?: RateLimit;
+  };
 };
 
 interface RouteRule {
   readonly session: boolean;
-  readonly stream?: true;
+  readonly stream?: boolean;
   readonly rateLimit?: { readonly requests: number; readonly minutes: number };
 }
 
