@@ -69,3 +69,24 @@ export function sharedServiceAndBrowser(names) {
   });
   return shared;
 }
+
+/** A page of a new browser context signed in as `name` of the shared suite, opened on `path`. */
+export async function openSignedIn(shared, name, path, viewport = { width: 1280, height: 800 }) {
+  const context = await shared.browser.newContext({ viewport });
+  await context.addCookies([{ name: 'sessionId', value: shared.sessions[name], url: shared.service.origin }]);
+  await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
+  return openApp(context, shared.service.origin);
+}
+
+const BASE58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
+
+/** A post's code in its thread path (`/t/<code>`): its id in base 58. */
+export function postCode(id) {
+  let value = BigInt(id);
+  let code = '';
+  do {
+    code = BASE58[Number(value % 58n)] + code;
+    value /= 58n;
+  } while (value > 0n);
+  return code;
+}

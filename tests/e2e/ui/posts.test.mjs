@@ -6,7 +6,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { waitFor } from '../lib/wait.mjs';
-import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
+import { openSignedIn, postCode, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 // The GIF key the interface was built with; the service started below answers to the same one.
 function builtGifKey() {
@@ -17,28 +17,11 @@ function builtGifKey() {
 const gifKey = builtGifKey();
 if (gifKey) process.env.KOVA_GIF_API_KEY = gifKey;
 
-const BASE58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
-function postCode(id) {
-  let value = BigInt(id);
-  let code = '';
-  do {
-    code = BASE58[Number(value % 58n)] + code;
-    value /= 58n;
-  } while (value > 0n);
-  return code;
-}
-
 describe('posts in Chromium', { skip: skipReason }, () => {
   const shared = sharedServiceAndBrowser(['nova', 'pixel', 'juno']);
   const { sessions } = shared;
 
-  /** A page signed in as `name`, open on `path`. */
-  async function pageOf(name, path) {
-    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
-    await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
-    return openApp(context, shared.service.origin);
-  }
+  const pageOf = (name, path) => openSignedIn(shared, name, path);
 
   const post = (page, text) => page.locator('article.post').filter({ has: page.locator('.body', { hasText: text }) });
 

@@ -4,18 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { waitFor } from '../lib/wait.mjs';
-import { openApp, sharedServiceAndBrowser, skipReason } from './harness.mjs';
-
-const BASE58 = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
-function postCode(id) {
-  let value = BigInt(id);
-  let code = '';
-  do {
-    code = BASE58[Number(value % 58n)] + code;
-    value /= 58n;
-  } while (value > 0n);
-  return code;
-}
+import { openSignedIn, postCode, sharedServiceAndBrowser, skipReason } from './harness.mjs';
 
 const SECRET = 'Zebra Gambit';
 
@@ -24,12 +13,7 @@ describe('a private group post in Chromium', { skip: skipReason }, () => {
   const shared = sharedServiceAndBrowser(['nova', 'rune', 'juno']);
   const { sessions } = shared;
 
-  async function pageOf(name, path) {
-    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
-    await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
-    return openApp(context, shared.service.origin);
-  }
+  const pageOf = (name, path) => openSignedIn(shared, name, path);
 
   async function publish(name, body, extra = {}) {
     const draft = await shared.service.call(sessions[name], 'draftPost', { body, ...extra });
