@@ -38,15 +38,9 @@ store::NotificationRow tell(Context& ctx, const store::UserRow& to, const store:
       ctx, {to.id, std::move(title), about.username + body, icon, profile_path(about.id), type, {{"name", about.username}}});
 }
 
-const char* status_between(int64_t me, const std::optional<store::FriendshipRow>& friendship) {
-  if (!friendship) return "none";
-  if (friendship->accepted) return "befriended";
-  return friendship->requester == me ? "youOffered" : "theyOffered";
-}
-
 RouteReply get_friendship_status(Context& ctx, const RouteCall& call) {
   const auto pair = pair_of(ctx, call);
-  return {status_between(pair.me.id, pair.friendship), {}};
+  return {friendship_status(pair.me.id, pair.friendship), {}};
 }
 
 // The status with each of several users, as {user, status} in the order asked;
@@ -57,7 +51,7 @@ RouteReply get_friendship_statuses(Context& ctx, const RouteCall& call) {
     const auto friendship = store::find_friendship(ctx.db, call.user(), other.id);
     statuses.push_back(codec::Record()
                            .add("user", codec::Value::id(other.id))
-                           .add("status", status_between(call.user(), friendship)));
+                           .add("status", friendship_status(call.user(), friendship)));
   }
   return {std::move(statuses), {}};
 }

@@ -185,4 +185,10 @@ Value chat_event_record(const ChatEvent& e) {
   return r;
 }
 
+const char* friendship_status(int64_t me, const std::optional<store::FriendshipRow>& friendship) {
+  if (!friendship) return "none";
+  if (friendship->accepted) return "befriended";
+  return friendship->requester == me ? "youOffered" : "theyOffered";
+}
+
 }  // namespace kova::routes

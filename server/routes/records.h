@@ -9,6 +9,7 @@
 #include "store/games.h"
 #include "store/groups.h"
 #include "store/notifications.h"
+#include "store/social.h"
 #include "store/users.h"
 
 // Stored rows as the records the clients read. Identifiers are 64-bit
@@ -28,6 +29,8 @@ codec::Value group_record(const store::GroupRow& group);
 codec::Value group_membership_record(const store::GroupMembershipRow& membership);
 codec::Value game_record(const store::GameRow& game);
 codec::Value id_list(const std::vector<int64_t>& ids);
+// A friendship as `me` sees it: "none", "befriended", "youOffered" or "theyOffered".
+const char* friendship_status(int64_t me, const std::optional<store::FriendshipRow>& friendship);
 
 struct ChatEvent {
   std::string type;  // "new", "edit", "delete" or "read"

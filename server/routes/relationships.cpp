@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "routes/fields.h"
+#include "routes/records.h"
 #include "routes/route_table.h"
 #include "store/social.h"
 #include "store/users.h"
@@ -11,12 +12,6 @@ namespace kova::routes {
 namespace {
 
 constexpr size_t kMaxUsersPerCall = 200;
-
-const char* friendship_status(int64_t me, const std::optional<store::FriendshipRow>& friendship) {
-  if (!friendship) return "none";
-  if (friendship->accepted) return "befriended";
-  return friendship->requester == me ? "youOffered" : "theyOffered";
-}
 
 codec::Record relationship(Context& ctx, int64_t me, int64_t other) {
   return codec::Record()
