@@ -60,13 +60,17 @@ export class MentionSuggestions {
     this.lookTimers.add(timer);
   }
 
-  /** The document changed in a way that is not a pick, or the cursor moved with no list open. */
+  /**
+   * The document changed in a way that is not a pick, or the cursor moved with no list open. State
+   * that is clear already is not written: an editor being built (inside the component that shows
+   * it) sends transactions too, and writing state while a component is drawn is an error.
+   */
   reset(): void {
     this.cancelSearch();
     this.round += 1;
-    this.dropdown = undefined;
-    this.isLoading = false;
-    this.hasSearched = false;
+    if (this.dropdown !== undefined) this.dropdown = undefined;
+    if (this.isLoading) this.isLoading = false;
+    if (this.hasSearched) this.hasSearched = false;
   }
 
   /** Moves the highlight by `step`, wrapping round at both ends. */

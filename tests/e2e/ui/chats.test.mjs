@@ -12,12 +12,18 @@ describe('chats in Chromium', { skip: skipReason }, () => {
 
   const idOf = async (name) => (await shared.service.call(sessions.nova, 'getUserByName', name)).id;
 
-  /** A page signed in as `name`, open on `path`. */
+  /** A page signed in as `name`, open on `path`; `page.errors` gathers what its page threw. */
   async function pageOf(name, path) {
     const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
     await context.addCookies([{ name: 'sessionId', value: sessions[name], url: shared.service.origin }]);
-    await context.addInitScript((start) => localStorage.setItem('currentPath', start), path);
+    await context.addInitScript(
+      ({ origin, start }) => location.origin === origin && localStorage.setItem('currentPath', start),
+      { origin: shared.service.origin, start: path },
+    );
+    const errors = [];
+    context.on('weberror', (error) => errors.push(String(error.error())));
     const page = await openApp(context, shared.service.origin);
+    page.errors = errors;
     if (/^\/messages\/\d+/.test(path)) await page.locator('.ProseMirror').waitFor();
     return page;
   }
@@ -76,6 +82,8 @@ describe('chats in Chromium', { skip: skipReason }, () => {
       assert.deepEqual(texts.slice(-2), ['always', 'bring potions']);
       assert.equal(texts.filter((text) => text.startsWith('ready for the raid')).length, 0);
     }
+    // writing, replying and editing threw nothing in either page
+    assert.deepEqual([...nova.errors, ...pixel.errors], []);
     await Promise.all([nova.context().close(), pixel.context().close()]);
   });
 
