@@ -1,5 +1,6 @@
 // Shared pieces of the interface end-to-end tests in Chromium: the built interface and the browser.
 // The local service comes from ../lib/service.mjs.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -57,17 +58,37 @@ export async function openApp(context, origin) {
  * each named demo user; call it inside `describe`. Its fields are set before the first test.
  */
 export function sharedServiceAndBrowser(names) {
-  const shared = { service: undefined, browser: undefined, sessions: {} };
+  const shared = { service: undefined, browser: undefined, sessions: {}, pageErrors: [] };
   before(async () => {
     shared.service = await startService({ ui: buildUi() });
     shared.browser = await launchChromium();
+    watchPageErrors(shared.browser, shared.pageErrors);
     for (const name of names) shared.sessions[name] = await shared.service.signIn(`${name}@demo.test`);
   });
   after(async () => {
     await shared.browser?.close();
     await shared.service?.stop();
+    assert.deepEqual(shared.pageErrors, [], 'the pages of the suite threw no uncaught error');
   });
   return shared;
+}
+
+/**
+ * Gathers every uncaught error of the pages of every context the browser makes. An init script
+ * that stores a start path also runs in the blank page a tab starts with, where the storage is
+ * refused; that refusal is no error of the interface.
+ */
+function watchPageErrors(browser, errors) {
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...args) => {
+    const context = await newContext(...args);
+    context.on('weberror', (webError) => {
+      const error = webError.error();
+      if (error.name === 'SecurityError' && /localStorage|sessionStorage/.test(error.message)) return;
+      errors.push(`${webError.page()?.url() ?? 'a page'}: ${error.stack ?? error}`);
+    });
+    return context;
+  };
 }
 
 /** A page of a new browser context signed in as `name` of the shared suite, opened on `path`. */
