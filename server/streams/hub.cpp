@@ -75,10 +75,7 @@ void Hub::publish_to_users_on(Stream stream, const std::vector<int64_t>& users, 
 }
 
 void Hub::publish_topic(Stream stream, int64_t topic, const codec::Value& item) {
-  const auto found = by_topic_.find({stream, topic});
-  if (!sink_ || found == by_topic_.end()) return;
-  const auto frame = std::make_shared<const std::string>(codec::encode(item));
-  for (auto connection : found->second) sink_->push(connection, frame);
+  publish_topic(stream, topic, item, [](int64_t) { return true; });
 }
 
 void Hub::publish_topic(Stream stream, int64_t topic, const codec::Value& item,
