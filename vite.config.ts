@@ -21,6 +21,15 @@ export default defineConfig({
     // engine reports the preload as unused. Modules load through their imports.
     modulePreload: false,
     rollupOptions: {
+      // An area's index.ts only names what the area offers, and a component does nothing until it
+      // is drawn: a page that takes one piece through an area's index brings that piece alone,
+      // not the rest of the area.
+      treeshake: {
+        moduleSideEffects: [
+          { test: /\/ui\/[a-z]+\/index\.ts$/, sideEffects: false },
+          { test: /\/ui\/.*\.svelte$/, sideEffects: false },
+        ],
+      },
       input: {
         main: resolve(root, 'index.html'),
         'toast-overlay': resolve(root, 'toast-overlay.html'),

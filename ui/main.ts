@@ -9,17 +9,24 @@ import { buildSettings } from './core/adapter/settings';
 import { findHost, markOpaqueWindow } from './core/adapter/kovaHost';
 import { popOutChatOf } from './core/paths';
 import { prepareLanguage } from './core/i18n/phrasebookStore.svelte';
-import DesktopRoot from './core/shell/DesktopRoot.svelte';
-import { preloadStartView, sendStartRequests, startPathOf } from './core/shell/startView';
+import DesktopRoot from './app/shell/DesktopRoot.svelte';
+import { preloadStartView, sendStartRequests, startPathOf } from './app/shell/startView';
 import { StartRequests } from './core/startRequests';
+import { followMediaSettings } from './media';
 import './assets/app.css';
+
+/** A plain browser's page: the service that serves it also says where its media services are. */
+function browserPage(origin: string): Platform {
+  void followMediaSettings(origin);
+  return browserPlatform(origin);
+}
 
 /** Prepares the platform and says how the page runs. */
 async function setUp(): Promise<{ platform: Platform; mode: string }> {
   const host = findHost();
   if (!host) {
     return {
-      platform: browserPlatform(window.location.origin),
+      platform: browserPage(window.location.origin),
       mode: 'No desktop host, running in the browser; mounting app',
     };
   }
@@ -49,6 +56,6 @@ Promise.all([setUp(), language]).then(
   },
   (error) => {
     console.error('Failed to set up the desktop adapter:', error);
-    mountRoot(browserPlatform(buildSettings.apiBase));
+    mountRoot(browserPage(buildSettings.apiBase));
   },
 );

@@ -3,7 +3,7 @@
 import { mount } from 'svelte';
 import { markOpaqueWindow } from './core/adapter/kovaHost';
 import { prepareLanguage } from './core/i18n/phrasebookStore.svelte';
-import ToastOverlay from './core/overlay/ToastOverlay.svelte';
+import ToastOverlay from './app/overlay/ToastOverlay.svelte';
 import './core/stores/themeStore.svelte';
 import './assets/app.css';
 

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ChatEntry, Message, User } from '../service/records';
 import ChatList from './ChatList.svelte';
 import MessageRow from './MessageRow.svelte';
+import { renderWithApp } from '../core/testContext';
 
 const HOSTILE = [
   ['a script', '<script>window.__ran = true</script>hi'],
@@ -33,7 +34,7 @@ describe.each(HOSTILE)('%s in a message', (_name, content) => {
   it('is inert in the chat list, the row and the reply preview', async () => {
     const entry = { chat: { id: 1n, type: 'dm', creator: 1n, created: new Date(), lastMessagePreview: content }, members: [], users: [pixel], unreadCount: 0 } as ChatEntry;
     const list = render(ChatList, { chats: [entry], user: undefined, selectedChatId: undefined, onselect: vi.fn() });
-    const row = render(MessageRow, {
+    const row = renderWithApp(MessageRow, {
       entry: message(content, { replyTo: 4n }),
       author: pixel,
       own: false,
@@ -56,7 +57,7 @@ describe('message texts', () => {
     ['2,000 characters', `<p>${'x'.repeat(1993)}</p>`],
     ['emoji and right-to-left text', '<p>gg 🎮🔥 مرحبا بالعالم</p>'],
   ])('show %s exactly', (_name, content) => {
-    const row = render(MessageRow, {
+    const row = renderWithApp(MessageRow, {
       entry: message(content),
       author: pixel,
       own: false,

@@ -1,12 +1,13 @@
 // The composition root's context: the connection to the service, the host adapter (none in a
-// plain browser), the sign-in state and the entity cache, created once by the root and read by
+// plain browser), the sign-in state, the entity cache, the navigator and the popovers, created once by the root and read by
 // every component below it. Tests mount components with the same context (see testContext.ts).
 import { getContext, setContext } from 'svelte';
-import { followMediaSettings } from '../media/mediaSettings';
 import { ServiceConnection } from '../service/client';
 import type { NativeAdapter } from './adapter/nativeAdapter';
 import { languageStore } from './i18n/languageStore.svelte';
 import type { AuthStore } from './session/authStore.svelte';
+import type { Navigator } from './navigation/navigator.svelte';
+import type { Popovers } from './popovers.svelte';
 import type { StartRequests } from './startRequests';
 import type { EntityCache } from './stores/storeContext.svelte';
 
@@ -26,6 +27,10 @@ export interface AppContext extends Platform {
   cache: EntityCache;
   /** a view's first requests: answered from start-up when they were sent then */
   startRequests: StartRequests;
+  /** where the main window is, and moving it */
+  navigator: Navigator;
+  /** the floating cards */
+  popovers: Popovers;
 }
 
 const CONTEXT_KEY = Symbol('app');
@@ -33,7 +38,6 @@ const CONTEXT_KEY = Symbol('app');
 /** A plain browser: the local service serves this page, its API is on the same origin. */
 export function browserPlatform(origin: string): Platform {
   const connection = new ServiceConnection({ apiBase: origin, language: () => languageStore.code });
-  void followMediaSettings(origin);
   return {
     connection,
     adapter: undefined,

@@ -5,6 +5,8 @@ import type { Component } from 'svelte';
 import { ServiceConnection, type ConnectionOptions } from '../service/client';
 import type { NativeAdapter } from './adapter/nativeAdapter';
 import { appContextMap, type AppContext } from './appContext';
+import { Navigator } from './navigation/navigator.svelte';
+import { Popovers } from './popovers.svelte';
 import { AuthStore } from './session/authStore.svelte';
 import { StartRequests } from './startRequests';
 import { createEntityCache } from './stores/storeContext.svelte';
@@ -13,10 +15,12 @@ export interface TestAppOptions extends ConnectionOptions {
   /** the session identifier requests carry */
   session?: string;
   adapter?: NativeAdapter;
+  /** the path the navigator starts at */
+  path?: string;
 }
 
 export function testApp(options: TestAppOptions = {}): AppContext {
-  const { session, adapter, ...connectionOptions } = options;
+  const { session, adapter, path = '/hot', ...connectionOptions } = options;
   const connection = new ServiceConnection({ apiBase: 'https://service.test', ...connectionOptions });
   connection.setSessionOverride(session);
   const clearSession = async () => connection.setSessionOverride(undefined);
@@ -27,6 +31,8 @@ export function testApp(options: TestAppOptions = {}): AppContext {
     auth: new AuthStore({ connection, clearSession }),
     cache: createEntityCache(),
     startRequests: new StartRequests(connection.client),
+    navigator: new Navigator({ start: path, scrollOffset: () => 0 }),
+    popovers: new Popovers(),
   };
 }
 

@@ -1,6 +1,6 @@
 // Where this instance's media services are. The build names them; a service that serves the
 // interface itself (a browser on any port) says where its own are, at /media-settings.json.
-import { imageSettings } from '../posts/imageAddress';
+import { imageSettings } from './imageAddress';
 import { uploadHosts } from './uploadAddress';
 
 interface MediaSettings {

@@ -15,8 +15,9 @@ function appWith(post: Partial<Post>, files: File[] = []) {
 }
 
 function renderPost(post: Partial<Post>, files: File[] = []) {
-  const onnavigate = vi.fn();
-  const { container } = renderWithApp(DynamicPost, { postId: 1n, onnavigate }, appWith(post, files));
+  const app = appWith(post, files);
+  const onnavigate = vi.spyOn(app.navigator, 'navigate');
+  const { container } = renderWithApp(DynamicPost, { postId: 1n }, app);
   return { container, onnavigate };
 }
 

@@ -1,6 +1,6 @@
 // The video player element (@mux/mux-player) is loaded on first use, in its own chunk. Videos of the
 // local video service play from the HLS address it gives; Mux's play by their playback id.
-import { uploadHosts } from '../media/uploadAddress';
+import { uploadHosts } from '../media';
 import type { File } from '../service/records';
 
 let loading: Promise<unknown> | undefined;

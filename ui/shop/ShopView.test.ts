@@ -21,7 +21,9 @@ function shopApp(balance: bigint) {
     }),
   };
   const connection = { client, apiBase: 'https://service.test' } as unknown as AppContext['connection'];
-  return { client, app: { ...testApp(), connection } };
+  const app = { ...testApp(), connection };
+  app.auth.user = me;
+  return { client, app };
 }
 
 const me = { id: 1n, username: 'nova' } as User;
@@ -32,7 +34,7 @@ afterEach(() => vi.clearAllMocks());
 describe('buying an item', () => {
   it('asks first with the price and the balance afterwards, then tells in a toast over the page', async () => {
     const { client, app } = shopApp(1000n);
-    const view = renderWithApp(ShopView, { user: me, onnavigate: () => {} }, app);
+    const view = renderWithApp(ShopView, {}, app);
     await fireEvent.click(await screen.findByRole('button', { name: 'Buy' }));
     const dialog = within(confirmation()!);
     expect(dialog.getByTestId('shop-confirm').textContent).toMatch(/Price\s*400 Quellum\s*Your balance\s*1,000 Quellum\s*Balance afterwards\s*600 Quellum/);
@@ -54,7 +56,7 @@ describe('buying an item', () => {
 
   it('says when the balance does not cover the price, and cannot buy', async () => {
     const { client, app } = shopApp(150n);
-    renderWithApp(ShopView, { user: me, onnavigate: () => {} }, app);
+    renderWithApp(ShopView, {}, app);
     await fireEvent.click(await screen.findByRole('button', { name: 'Buy' }));
     await waitFor(() => expect(confirmation()!.textContent).toContain('Your balance does not cover the price.'));
     const buy = within(confirmation()!).getByRole('button', { name: 'Buy for 400 Quellum' }) as HTMLButtonElement;

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { callProblems, declaredAllows, declaredEvent, hostContract } from '../../../tests/vectors/hostContract';
-import { openLink } from '../../kit/openLink';
+import { openLink } from './openLink';
 import { createHostAdapter } from './hostAdapter';
 import { hostFetch } from './hostFetch';
 import type { HostChannel, HostEvent, KovaHost } from './kovaHost';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { render } from '@testing-library/svelte';
-import GroupView from '../../groups/GroupView.svelte';
+import AppContextProbe from '../AppContextProbe.svelte';
 import { cacheGroups, createEntityCache, pairKey } from './storeContext.svelte';
 
 describe('the entity cache', () => {
@@ -25,6 +25,6 @@ describe('the entity cache', () => {
   });
 
   it('refuses to be looked up by a component outside any context', () => {
-    expect(() => render(GroupView, { slug: 'x', chatId: undefined, user: undefined })).toThrow(/^App context not found/);
+    expect(() => render(AppContextProbe)).toThrow(/^App context not found/);
   });
 });

@@ -1,0 +1,2 @@
+// The sky behind every view.
+export { default as SkyBackground } from './SkyBackground.svelte';
