@@ -43,10 +43,12 @@ describe('groups, friends and profiles in Chromium', { skip: skipReason }, () =>
     assert.equal(await dialog.getByRole('button', { name: 'Create!' }).isDisabled(), true);
     await dialog.getByRole('textbox', { name: 'Group slug' }).fill('lava_caves');
     await dialog.getByText('Nice slug!').waitFor();
-    const reloaded = juno.waitForEvent('load');
+    // the new group opens in the running page, and the sidebar lists it at once
+    await juno.evaluate(() => (window.__sameDocument = true));
     await dialog.getByRole('button', { name: 'Create!' }).click();
-    await reloaded;
     await juno.getByRole('heading', { name: 'Lava Caves' }).waitFor();
+    await sidebar(juno).getByRole('button', { name: 'Lava Caves' }).waitFor();
+    assert.equal(await juno.evaluate(() => window.__sameDocument), true);
     assert.equal(await juno.evaluate(() => localStorage.getItem('currentPath')), '/g/lava_caves');
 
     const ember = await pageOf('ember', '/groups');
