@@ -1,10 +1,7 @@
-// Joining and leaving a group, written into the entity cache only once the service confirmed it:
-// the membership under "<user>~<group>" and the group's member count. A private group answers a
-// join with a request (a membership that grants nothing yet), which is remembered apart.
+// What the entity cache says of the signed-in user's groups: memberships under "<user>~<group>",
+// and the requests to join private groups that have not been answered (groupsService.ts writes both).
 import { SvelteSet } from 'svelte/reactivity';
 import { pairKey, type EntityCache } from '../core/stores/storeContext.svelte';
-import type { ServiceClient } from '../service/client';
-import type { Group } from '../service/records';
 
 const requestsByCache = new WeakMap<EntityCache, SvelteSet<bigint>>();
 
@@ -27,37 +24,4 @@ export function memberGroupIds(cache: EntityCache, userId: bigint): string {
     if (key.startsWith(prefix) && membership.permissions.length > 0) ids.push(String(membership.group));
   }
   return ids.sort().join();
-}
-
-function countMembers(cache: EntityCache, groupId: bigint, change: bigint): void {
-  const group = cache.groups.get(groupId);
-  if (group) cache.groups.set(groupId, { ...group, members: (group.members ?? 0n) + change });
-}
-
-export async function joinGroup(
-  cache: EntityCache,
-  client: Pick<ServiceClient, 'joinGroup'>,
-  userId: bigint,
-  group: Group,
-): Promise<void> {
-  const membership = await client.joinGroup(group.id);
-  if (membership.permissions.length === 0) {
-    joinRequests(cache).add(group.id);
-    return;
-  }
-  cache.groupMemberships.set(pairKey(userId, group.id), membership);
-  countMembers(cache, group.id, 1n);
-}
-
-/** Leaves the group, or withdraws the request to join it. */
-export async function leaveGroup(
-  cache: EntityCache,
-  client: Pick<ServiceClient, 'leaveGroup'>,
-  userId: bigint,
-  group: Group,
-): Promise<void> {
-  await client.leaveGroup(group.id);
-  if (joinRequests(cache).delete(group.id)) return;
-  cache.groupMemberships.delete(pairKey(userId, group.id));
-  countMembers(cache, group.id, -1n);
 }

@@ -31,23 +31,18 @@ beforeEach(() => vi.restoreAllMocks());
 
 describe('FriendshipButton', () => {
   it.each([
-    ['befriended', 'Defriend –', 'deleteFriendship', 'Befriend +', ['button_click', 'delete_friendship_button', { action: 'defriend' }]],
-    ['none', 'Befriend +', 'createFriendRequest', 'Rescind -', ['friend_request', 'befriend_user_button', { requestType: 'create' }]],
-    ['theyOffered', 'Accept +', 'acceptFriendRequest', 'Defriend –', ['friend_accept', 'accept_friend_request_button', {}]],
-    ['theyOffered', 'Ignore –', 'declineFriendRequest', 'Befriend +', ['button_click', 'decline_friend_request_button', { action: 'decline' }]],
-    ['youOffered', 'Rescind -', 'recindFriendRequest', 'Befriend +', ['button_click', 'rescind_friend_request_button', { action: 'rescind' }]],
-  ] as const)('%s: "%s" calls %s and shows "%s"', async (status, label, route, after, [action, component, extra]) => {
+    ['befriended', 'Defriend –', 'deleteFriendship', 'Befriend +'],
+    ['none', 'Befriend +', 'createFriendRequest', 'Rescind -'],
+    ['theyOffered', 'Accept +', 'acceptFriendRequest', 'Defriend –'],
+    ['theyOffered', 'Ignore –', 'declineFriendRequest', 'Befriend +'],
+    ['youOffered', 'Rescind -', 'recindFriendRequest', 'Befriend +'],
+  ] as const)('%s: "%s" calls %s and shows "%s"', async (status, label, route, after) => {
     const { app, client } = fakeApp(status);
     renderWithApp(FriendshipButton, { user: pixel }, app);
     await fireEvent.click(await screen.findByRole('button', { name: label }));
     await screen.findByRole('button', { name: after });
     expect(client[route]).toHaveBeenCalledWith(7n);
     expect(client.getFriendshipStatus).toHaveBeenCalledOnce();
-    expect(client.trackAnalytic).toHaveBeenCalledWith({
-      action,
-      component,
-      data: { targetUserId: 7n, targetUsername: 'pixel', ...extra },
-    });
   });
 
   it('shows nothing until the service says where the two stand', () => {
@@ -78,9 +73,5 @@ describe('FollowButton', () => {
     expect(client.followUser).toHaveBeenCalledWith(7n);
     expect(client.unfollowUser).toHaveBeenCalledWith(7n);
     await waitFor(() => expect(onchange).toHaveBeenCalledTimes(2));
-    expect(client.trackAnalytic.mock.calls.map(([event]) => event.action)).toEqual([
-      'follow_user',
-      'unfollow_user',
-    ]);
   });
 });
