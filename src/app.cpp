@@ -7,8 +7,10 @@
 #include "session_file.h"
 #include "shell/builder.h"
 #include "shell/data_protection.h"
+#include "shell/keyring.h"
 #include "shell/plugins/plugins.h"
 #include "shell/plugins/store_registry.h"
+#include "shell/user_folders.h"
 #include "shortcuts.h"
 #include "toast_overlay.h"
 #include "tray.h"
@@ -20,7 +22,7 @@ Result<int> run(std::vector<std::string> args) {
   const shell::Manifest& manifest = product_manifest();
   const auto app_data = shell::app_data_folder(manifest.identifier);
   shell::StoreRegistry stores(app_data);
-  const auto protection = shell::user_data_protection(app_data, manifest.identifier);
+  const auto protection = shell::user_data_protection(app_data, manifest.identifier, shell::user_keyring());
   SessionFile session(stores, *protection);
   Tray tray(manifest.icon);
   ToastOverlay overlay;

@@ -1,12 +1,11 @@
 #include "manifest/manifest.h"
 
-#include <glib.h>
-
 #include <cstdlib>
 
 #include "kova_settings.h"
 #include "manifest/app_icon.h"
 #include "manifest/asset_table.h"
+#include "shell/user_folders.h"
 
 namespace kova {
 namespace {
@@ -55,7 +54,7 @@ shell::Permissions permission_sets() {
 std::optional<std::filesystem::path> local_service_ca() {
   if (!settings::kLocalBuild) return std::nullopt;
   if (const char* file = std::getenv("KOVA_SERVICE_CA"); file != nullptr && *file != '\0') return file;
-  return std::filesystem::path(g_get_user_data_dir()) / "kova-local-service" / "ca.pem";
+  return shell::app_data_folder("kova-local-service") / "ca.pem";
 }
 
 // A run whose environment names an invalid address does not start (see run_time_addresses); the

@@ -79,7 +79,4 @@ class Builder {
   SetupHook setup_;
 };
 
-// The per-user application-data folder: $XDG_DATA_HOME/<identifier>.
-std::filesystem::path app_data_folder(std::string_view identifier);
-
 }  // namespace kova::shell

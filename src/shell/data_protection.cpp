@@ -68,6 +68,13 @@ std::string fresh_key() {
   return key;
 }
 
+std::string to_hex(const std::string& bytes) {
+  std::string hex(bytes.size() * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  hex.pop_back();
+  return hex;
+}
+
 // The key file: created with mode 0600, refused when others can read it.
 Result<std::string> key_from_file(const std::filesystem::path& file) {
   struct stat info {};
@@ -91,19 +98,39 @@ Result<std::string> key_from_file(const std::filesystem::path& file) {
   return key;
 }
 
+// The keyring keeps the key as hexadecimal text; a fresh key is kept there on first use.
+Result<std::string> key_from_keyring(Keyring& keyring, const std::string& identifier) {
+  auto stored = keyring.find(identifier);
+  if (!stored) return fail(stored.error());
+  if (!*stored) {
+    std::string key = fresh_key();
+    if (Status kept = keyring.keep(identifier, "KOVA session protection", to_hex(key)); !kept) return fail(kept.error());
+    return key;
+  }
+  std::string key(crypto_secretbox_KEYBYTES, '\0');
+  std::size_t length = 0;
+  const std::string& hex = **stored;
+  if (sodium_hex2bin(reinterpret_cast<unsigned char*>(key.data()), key.size(), hex.data(), hex.size(), nullptr, &length,
+                     nullptr) != 0 ||
+      length != key.size()) {
+    return fail("the keyring holds a damaged protection key");
+  }
+  return key;
+}
+
 }  // namespace
 
-Result<std::string> keyring_key(const std::string& identifier);  // data_protection_keyring.cpp
-
-std::unique_ptr<DataProtection> user_data_protection(std::filesystem::path folder, std::string identifier) {
-  return std::make_unique<SecretboxProtection>([folder = std::move(folder), identifier]() -> Result<std::string> {
-    [[maybe_unused]] static const bool ready = sodium_init() >= 0;
-    // A key file, once made, stays the key: sealed values must open on every start.
-    const auto file = folder / ".kova-key";
-    if (std::filesystem::exists(file)) return key_from_file(file);
-    if (auto key = keyring_key(identifier)) return key;
-    return key_from_file(file);
-  });
+std::unique_ptr<DataProtection> user_data_protection(std::filesystem::path folder, std::string identifier,
+                                                     std::shared_ptr<Keyring> keyring) {
+  return std::make_unique<SecretboxProtection>(
+      [folder = std::move(folder), identifier = std::move(identifier), keyring]() -> Result<std::string> {
+        [[maybe_unused]] static const bool ready = sodium_init() >= 0;
+        // A key file, once made, stays the key: sealed values must open on every start.
+        const auto file = folder / ".kova-key";
+        if (std::filesystem::exists(file)) return key_from_file(file);
+        if (auto key = key_from_keyring(*keyring, identifier)) return key;
+        return key_from_file(file);
+      });
 }
 
 std::unique_ptr<DataProtection> data_protection_with_key(std::string key) {

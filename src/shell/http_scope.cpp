@@ -1,28 +1,26 @@
 #include "shell/http_scope.h"
 
-#include <glib.h>
-
+#include <algorithm>
 #include <optional>
+
+#include "shell/url.h"
 
 namespace kova::shell {
 namespace {
 
-struct Parsed {
-  std::string scheme, host, path;
-  int port = -1;
-};
+std::string ascii_lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) -> char {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return text;
+}
 
-std::optional<Parsed> parse(std::string_view text) {
-  GUri* uri = g_uri_parse(std::string(text).c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr || g_uri_get_host(uri) == nullptr) {
-    if (uri != nullptr) g_uri_unref(uri);
-    return std::nullopt;
-  }
-  char* host = g_ascii_strdown(g_uri_get_host(uri), -1);
-  Parsed p{g_uri_get_scheme(uri), host, g_uri_get_path(uri), g_uri_get_port(uri)};
-  g_free(host);
-  g_uri_unref(uri);
-  if (p.port == -1) p.port = p.scheme == "https" ? 443 : p.scheme == "http" ? 80 : -1;
+// The URL with its host lower-cased and the scheme's default port filled in.
+std::optional<UrlParts> parse(std::string_view text) {
+  auto p = parse_url(text);
+  if (!p) return std::nullopt;
+  p->host = ascii_lower(std::move(p->host));
+  if (p->port == -1) p->port = p->scheme == "https" ? 443 : p->scheme == "http" ? 80 : -1;
   return p;
 }
 

@@ -5,11 +5,14 @@
 // the main thread and hand the result back.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/http_exchange.h"
+#include "shell/plugins/single_instance.h"
 #include "shell/plugins/window_state.h"
 #include "shell/result.h"
 #include "shell/window_texts.h"
@@ -74,6 +77,8 @@ struct TrayConfig {
 };
 
 enum class ShortcutState { pressed, released };
+
+enum class MessageBoxKind { message, question };
 
 class Shell {
  public:
@@ -146,6 +151,22 @@ class Shell {
   // a moment: call it off the main thread.
   virtual bool has_notification_service() = 0;
   virtual Status show_notification(std::string_view title, std::string_view body) = 0;
+
+  // Opens a link in the desktop's default program for its scheme.
+  virtual Status open_uri(std::string_view uri) = 0;
+  // A modal box with an "OK" button (a message) or "Yes" and "No" (a question); returns once the
+  // person answered: true for "OK" or "Yes".
+  virtual bool show_message_box(std::string_view title, std::string_view text, MessageBoxKind kind) = 0;
+
+  // Single instance. Hands this launch to the instance already running for this user: true when
+  // one took it; an error when the meeting place of the instances is not private to the user.
+  virtual Result<bool> hand_over_launch(const LaunchMessage& launch) = 0;
+  // Takes the launches that follow for as long as the process runs; on_launch gets each on the
+  // main thread. Foreign and malformed messages are dropped.
+  virtual Status listen_for_launches(std::function<void(const LaunchMessage&)> on_launch) = 0;
+
+  // A request on the desktop's network stack; an error when it cannot send `method` to `url`.
+  virtual Result<std::unique_ptr<HttpExchange>> open_http(const HttpRequest& request) = 0;
 
   // Ends the event loop; the process exits with the code after saving state.
   virtual void exit(int code) = 0;

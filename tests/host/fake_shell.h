@@ -1,9 +1,12 @@
 #pragma once
-// An in-memory shell for unit tests of host logic: windows are records, events
-// and notifications are captured, failures can be injected.
+// An in-memory shell for unit tests of host logic: windows are records, events,
+// notifications, message boxes, opened links and HTTP requests are captured,
+// failures can be injected.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "shell/shell.h"
@@ -16,6 +19,39 @@ struct FakeWindow {
   bool focused = false;
   bool minimized = false;
   bool maximized = false;
+};
+
+struct FakeMessageBox {
+  std::string title;
+  std::string text;
+  shell::MessageBoxKind kind;
+};
+
+// The network: every request sent gets `head` (or `error`) at once, then its body in `pieces`.
+struct FakeNetwork {
+  std::vector<shell::HttpRequest> opened;
+  std::vector<std::optional<std::string>> sent_bodies;
+  shell::HttpResponseHead head{200, "OK", "https://api.test/answer", {{"content-type", "text/plain"}}};
+  std::optional<std::string> error;
+  std::vector<std::string> pieces;
+  int cancelled = 0;
+};
+
+class FakeExchange : public shell::HttpExchange {
+ public:
+  explicit FakeExchange(FakeNetwork& network) : network_(network) {}
+  void send(std::optional<std::string> body, std::function<void(Result<shell::HttpResponseHead>)> on_head) override {
+    network_.sent_bodies.push_back(std::move(body));
+    on_head(network_.error ? Result<shell::HttpResponseHead>(fail(*network_.error)) : network_.head);
+  }
+  void read(std::function<void(Result<std::string>)> on_piece) override {
+    on_piece(next_ < network_.pieces.size() ? network_.pieces[next_++] : std::string());
+  }
+  void cancel() override { ++network_.cancelled; }
+
+ private:
+  FakeNetwork& network_;
+  std::size_t next_ = 0;
 };
 
 class FakeShell : public shell::Shell {
@@ -36,6 +72,13 @@ class FakeShell : public shell::Shell {
   shell::WindowTexts window_texts;
   std::map<std::string, std::function<void(shell::ShortcutState)>, std::less<>> shortcuts;
   std::vector<std::string> held_shortcuts;  // registration fails for these
+  std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t, std::string>> channel_messages;
+  std::vector<std::string> opened_uris;
+  std::vector<FakeMessageBox> message_boxes;
+  bool message_box_answer = true;  // the person's "OK" or "Yes"
+  std::optional<std::string> instance_error;  // the meeting place of the instances is not private
+  std::function<void(const shell::LaunchMessage&)> launch_listener;
+  FakeNetwork network;
   std::optional<int> exit_code;
 
   Status create_window(const shell::WindowConfig& c) override {
@@ -106,7 +149,9 @@ class FakeShell : public shell::Shell {
     const auto it = subscriptions.find(label);
     return it != subscriptions.end() && std::find(it->second.begin(), it->second.end(), event) != it->second.end();
   }
-  void send_channel(std::string_view, std::uint64_t, std::uint64_t, std::string_view) override {}
+  void send_channel(std::string_view label, std::uint64_t channel, std::uint64_t index, std::string_view bytes) override {
+    channel_messages.emplace_back(label, channel, index, bytes);
+  }
 
   Status create_tray(shell::TrayConfig config) override {
     tray = std::move(config);
@@ -154,6 +199,27 @@ class FakeShell : public shell::Shell {
     }
     notifications.emplace_back(title, body);
     return {};
+  }
+  Status open_uri(std::string_view uri) override {
+    opened_uris.emplace_back(uri);
+    return {};
+  }
+  bool show_message_box(std::string_view title, std::string_view text, shell::MessageBoxKind kind) override {
+    message_boxes.push_back({std::string(title), std::string(text), kind});
+    return message_box_answer;
+  }
+  // No other instance runs here: taking over a launch would end the process.
+  Result<bool> hand_over_launch(const shell::LaunchMessage&) override {
+    if (instance_error) return fail(*instance_error);
+    return false;
+  }
+  Status listen_for_launches(std::function<void(const shell::LaunchMessage&)> on_launch) override {
+    launch_listener = std::move(on_launch);
+    return {};
+  }
+  Result<std::unique_ptr<shell::HttpExchange>> open_http(const shell::HttpRequest& request) override {
+    network.opened.push_back(request);
+    return std::unique_ptr<shell::HttpExchange>(std::make_unique<FakeExchange>(network));
   }
   void exit(int code) override { exit_code = code; }
 

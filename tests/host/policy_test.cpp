@@ -2,6 +2,8 @@
 // second-launch message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/http_scope.h"
 #include "shell/log.h"
 #include "shell/plugins/single_instance.h"
@@ -69,6 +71,30 @@ TEST(LaunchMessage, RoundTripAndMalformedBodies) {
                           R"({"args": []})"}) {
     EXPECT_FALSE(shell::decode_launch_message(bad).has_value()) << bad;
   }
+}
+
+// What a connection hands over is read as one framed message; a length over the limit is not
+// even waited for.
+TEST(LaunchMessage, ReadsOneFramedMessageOfBoundedLength) {
+  const std::string framed = shell::encode_launch_message({{"kova-desktop", "kova://hot"}, "/"});
+  const auto read = [](std::string bytes, std::size_t* largest_read = nullptr) {
+    return shell::read_launch_message([&bytes, largest_read](char* buffer, std::size_t size) {
+      if (largest_read != nullptr) *largest_read = std::max(*largest_read, size);
+      if (bytes.size() < size) return false;
+      bytes.copy(buffer, size);
+      bytes.erase(0, size);
+      return true;
+    });
+  };
+  ASSERT_TRUE(read(framed).has_value());
+  EXPECT_EQ(read(framed)->args.back(), "kova://hot");
+  EXPECT_FALSE(read(framed.substr(0, 3)).has_value());                  // the length cut short
+  EXPECT_FALSE(read(framed.substr(0, framed.size() - 1)).has_value());  // the body cut short
+
+  std::size_t largest_read = 0;
+  const std::string too_long{'\0', '\x01', '\0', '\x01'};  // 64 KiB and one byte
+  EXPECT_FALSE(read(too_long + std::string(70000, ' '), &largest_read).has_value());
+  EXPECT_EQ(largest_read, 4u);
 }
 
 }  // namespace

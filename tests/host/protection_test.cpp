@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "manifest/manifest.h"
 #include "shell/data_protection.h"
@@ -13,11 +14,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DataProtection, SealsWithAPrivateKeyFileWhenNoKeyringRuns) {
+// A keyring in memory; one that does not run refuses every question.
+class FakeKeyring : public shell::Keyring {
+ public:
+  explicit FakeKeyring(bool running) : running_(running) {}
+
+  Result<std::optional<std::string>> find(std::string_view name) override {
+    if (!running_) return fail("no Secret Service");
+    const auto it = secrets.find(name);
+    return it == secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  Status keep(std::string_view name, std::string_view, std::string_view secret) override {
+    if (!running_) return fail("no Secret Service");
+    secrets[std::string(name)] = secret;
+    return {};
+  }
+
+  std::map<std::string, std::string, std::less<>> secrets;
+
+ private:
+  bool running_;
+};
+
+fs::path fresh_folder() {
   const auto folder = fs::temp_directory_path() / ("kova-protection-" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  auto protection = shell::user_data_protection(folder, "test.kova");
+  return folder;
+}
+
+TEST(DataProtection, SealsWithAPrivateKeyFileWhenNoKeyringRuns) {
+  const auto folder = fresh_folder();
+  const auto no_keyring = std::make_shared<FakeKeyring>(false);
+  auto protection = shell::user_data_protection(folder, "test.kova", no_keyring);
   auto sealed = protection->protect("secret-session");
   ASSERT_TRUE(sealed.ok()) << sealed.error();
   EXPECT_EQ(sealed->find("secret-session"), std::string::npos);
@@ -29,7 +57,7 @@ TEST(DataProtection, SealsWithAPrivateKeyFileWhenNoKeyringRuns) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   // a restart reads the same key
-  EXPECT_EQ(*shell::user_data_protection(folder, "test.kova")->unprotect(*sealed), "secret-session");
+  EXPECT_EQ(*shell::user_data_protection(folder, "test.kova", no_keyring)->unprotect(*sealed), "secret-session");
 
   // another key, or damaged data, does not open it
   EXPECT_FALSE(shell::data_protection_with_key(std::string(32, 'x'))->unprotect(*sealed).ok());
@@ -40,7 +68,26 @@ TEST(DataProtection, SealsWithAPrivateKeyFileWhenNoKeyringRuns) {
 
   // a key file others can read is refused rather than trusted
   chmod((folder / ".kova-key").c_str(), 0644);
-  EXPECT_FALSE(shell::user_data_protection(folder, "test.kova")->protect("x").ok());
+  EXPECT_FALSE(shell::user_data_protection(folder, "test.kova", no_keyring)->protect("x").ok());
+  fs::remove_all(folder);
+}
+
+TEST(DataProtection, TheKeyringKeepsTheKeyUntilAKeyFileExists) {
+  const auto folder = fresh_folder();
+  const auto keyring = std::make_shared<FakeKeyring>(true);
+  auto sealed = shell::user_data_protection(folder, "test.kova", keyring)->protect("secret-session");
+  ASSERT_TRUE(sealed.ok()) << sealed.error();
+  EXPECT_EQ(keyring->secrets["test.kova"].size(), 64u);  // the key as hexadecimal text
+  EXPECT_FALSE(fs::exists(folder / ".kova-key"));
+  EXPECT_EQ(*shell::user_data_protection(folder, "test.kova", keyring)->unprotect(*sealed), "secret-session");
+
+  // a damaged key in the keyring gives way to a key file, which then stays the key
+  keyring->secrets["test.kova"] = "not hexadecimal";
+  auto from_file = shell::user_data_protection(folder, "test.kova", keyring)->protect("other-session");
+  ASSERT_TRUE(from_file.ok()) << from_file.error();
+  EXPECT_TRUE(fs::exists(folder / ".kova-key"));
+  keyring->secrets["test.kova"] = std::string(64, 'a');
+  EXPECT_EQ(*shell::user_data_protection(folder, "test.kova", keyring)->unprotect(*from_file), "other-session");
   fs::remove_all(folder);
 }
 

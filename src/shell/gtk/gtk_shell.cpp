@@ -12,8 +12,12 @@
 #include "shell/csp.h"
 #include "shell/gtk/asset_scheme.h"
 #include "shell/gtk/context_menu.h"
+#include "shell/gtk/default_handler.h"
+#include "shell/gtk/http_session.h"
+#include "shell/gtk/instance_socket.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/media_permissions.h"
+#include "shell/gtk/message_box.h"
 #include "shell/gtk/native_window.h"
 #include "shell/gtk/notifications.h"
 #include "shell/gtk/page_calls.h"
@@ -238,7 +242,8 @@ GtkShell::GtkShell(const Manifest& manifest, const IpcRouter& router, const std:
       app_data_(std::move(app_data)),
       automation_(std::getenv("KOVA_AUTOMATION") != nullptr),
       tray_(std::make_unique<Tray>()),
-      shortcuts_(std::make_unique<Shortcuts>()) {}
+      shortcuts_(std::make_unique<Shortcuts>()),
+      http_(std::make_unique<HttpSession>(manifest.extra_ca_file)) {}
 
 GtkShell::~GtkShell() {
   for (auto& [label, window] : windows_) {
@@ -692,6 +697,28 @@ Status GtkShell::show_notification(std::string_view title, std::string_view body
   Status shown = notify(manifest_.product_name, title, body);
   if (!shown) notification_service_.forget();  // the daemon may have gone: ask again next time
   return shown;
+}
+
+Status GtkShell::open_uri(std::string_view uri) {
+  return run_on_main([&] { return open_in_default_handler(std::string(uri)); });
+}
+
+bool GtkShell::show_message_box(std::string_view title, std::string_view text, MessageBoxKind kind) {
+  return run_on_main([&] { return run_message_box(std::string(title), std::string(text), kind); });
+}
+
+Result<bool> GtkShell::hand_over_launch(const LaunchMessage& launch) {
+  return gtk::hand_over_launch(manifest_.identifier, launch);
+}
+
+Status GtkShell::listen_for_launches(std::function<void(const LaunchMessage&)> on_launch) {
+  return gtk::listen_for_launches(manifest_.identifier, [on_launch = std::move(on_launch)](LaunchMessage launch) {
+    post_to_main([on_launch, launch = std::move(launch)] { on_launch(launch); });
+  });
+}
+
+Result<std::unique_ptr<HttpExchange>> GtkShell::open_http(const HttpRequest& request) {
+  return run_on_main([&] { return http_->open(request); });
 }
 
 void GtkShell::exit(int code) {

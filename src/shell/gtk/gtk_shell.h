@@ -17,6 +17,7 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace kova::shell::gtk {
 
+class HttpSession;
 class Tray;
 class Shortcuts;
 struct NativeWindow;
@@ -66,6 +67,12 @@ class GtkShell final : public Shell {
   bool has_notification_service() override;
   Status show_notification(std::string_view title, std::string_view body) override;
 
+  Status open_uri(std::string_view uri) override;
+  bool show_message_box(std::string_view title, std::string_view text, MessageBoxKind kind) override;
+  Result<bool> hand_over_launch(const LaunchMessage& launch) override;
+  Status listen_for_launches(std::function<void(const LaunchMessage&)> on_launch) override;
+  Result<std::unique_ptr<HttpExchange>> open_http(const HttpRequest& request) override;
+
   void exit(int code) override;
 
   // Prepares the web context once the plug-ins have added their page scripts.
@@ -98,6 +105,7 @@ class GtkShell final : public Shell {
   WindowTexts window_texts_;  // main thread only; the views read it for as long as they live
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Shortcuts> shortcuts_;
+  std::unique_ptr<HttpSession> http_;
   NotificationService notification_service_;
   std::mutex subscriptions_mutex_;
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> subscriptions_;  // label -> events

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/session_bus.h"
+#include "shell/gtk/session_bus.h"
 
 namespace kova::shell::gtk {
 

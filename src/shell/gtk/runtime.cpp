@@ -14,13 +14,10 @@
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/shutdown.h"
 #include "shell/log.h"
+#include "shell/user_folders.h"
 #include "shell/worker_pool.h"
 
 namespace kova::shell {
-
-std::filesystem::path app_data_folder(std::string_view identifier) {
-  return std::filesystem::path(g_get_user_data_dir()) / std::string(identifier);
-}
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "shell/log.h"
-#include "shell/session_bus.h"
+#include "shell/gtk/session_bus.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is the only way to reach XEmbed trays.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

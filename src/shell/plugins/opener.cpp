@@ -1,7 +1,5 @@
 // Link opener: links with target="_blank" to the web, mail or phone open in
 // the system's default handler; nothing else is ever opened.
-#include <gio/gio.h>
-
 #include "shell/plugins/plugins.h"
 
 namespace kova::shell {
@@ -30,16 +28,11 @@ bool openable(std::string_view url) {
 PluginInit opener_plugin() {
   return [](PluginContext& ctx) -> Status {
     ctx.page_scripts.emplace_back(kPageScript);
-    ctx.router.add_operation("opener", "open_url", [](const Call& call, Reply reply) {
+    ctx.router.add_operation("opener", "open_url", [&shell = ctx.shell](const Call& call, Reply reply) {
       auto url = Args(call.args, call.command).string("url");
       if (!url) return reply(fail(url.error()));
       if (!openable(*url)) return reply(fail("only http, https, mailto and tel links can be opened"));
-      GError* error = nullptr;
-      if (!g_app_info_launch_default_for_uri(url->c_str(), nullptr, &error)) {
-        std::string text = error->message;
-        g_error_free(error);
-        return reply(fail(text));
-      }
+      if (const Status opened = shell.open_uri(*url); !opened) return reply(fail(opened.error()));
       reply(nlohmann::json(nullptr));
     });
     return {};

@@ -26,4 +26,14 @@ std::optional<LaunchMessage> decode_launch_message(std::string_view body) {
   return message;
 }
 
+std::optional<LaunchMessage> read_launch_message(const ReadExact& read_exact) {
+  unsigned char prefix[4];
+  if (!read_exact(reinterpret_cast<char*>(prefix), sizeof prefix)) return std::nullopt;
+  const std::size_t size = (std::size_t{prefix[0]} << 24) | (prefix[1] << 16) | (prefix[2] << 8) | prefix[3];
+  if (size > kMaxLaunchMessage) return std::nullopt;
+  std::string body(size, '\0');
+  if (!read_exact(body.data(), size)) return std::nullopt;
+  return decode_launch_message(body);
+}
+
 }  // namespace kova::shell

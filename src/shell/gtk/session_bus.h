@@ -2,7 +2,7 @@
 // Questions to the desktop session's message bus that must never stall
 // the main loop: no bus is autolaunched, and an answer is awaited for 100 ms at most.
 
-namespace kova::shell {
+namespace kova::shell::gtk {
 
 // True when a session bus runs and some client owns `name` on it.
 bool session_bus_name_owned(const char* name);
@@ -11,4 +11,4 @@ bool session_bus_name_owned(const char* name);
 // call (a notification daemon started on demand).
 bool session_bus_name_available(const char* name);
 
-}  // namespace kova::shell
+}  // namespace kova::shell::gtk

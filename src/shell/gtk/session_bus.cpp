@@ -1,4 +1,4 @@
-#include "shell/session_bus.h"
+#include "shell/gtk/session_bus.h"
 
 #include <gio/gio.h>
 
@@ -7,7 +7,7 @@
 
 #include "shell/gtk/gobject_ptr.h"
 
-namespace kova::shell {
+namespace kova::shell::gtk {
 namespace {
 
 constexpr int kAnswerLimitMs = 100;
@@ -20,7 +20,7 @@ GVariant* ask_bus(const char* method, GVariant* parameters, const GVariantType* 
     return nullptr;
   }
   GError* error = nullptr;
-  gtk::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
   if (!bus) {
     g_clear_error(&error);
     if (parameters != nullptr) g_variant_unref(g_variant_ref_sink(parameters));
@@ -59,4 +59,4 @@ bool session_bus_name_owned(const char* name) {
 
 bool session_bus_name_available(const char* name) { return session_bus_name_owned(name) || activatable(name); }
 
-}  // namespace kova::shell
+}  // namespace kova::shell::gtk
