@@ -16,6 +16,8 @@ export interface Platform {
   connection: ServiceConnection;
   /** the host; undefined in a plain browser, where every host action is skipped */
   adapter: NativeAdapter | undefined;
+  /** where the platform's web pages, icons and thumbnails are: the page's own origin in a plain browser */
+  webAddress: string;
   /** forgets the session here and with the host */
   clearSession: () => Promise<void>;
   /** the start view's first requests, sent while the page started */
@@ -40,6 +42,7 @@ export function browserPlatform(origin: string): Platform {
   const connection = new ServiceConnection({ apiBase: origin, language: () => languageStore.code });
   return {
     connection,
+    webAddress: origin,
     adapter: undefined,
     clearSession: async () => connection.setSessionOverride(undefined),
   };

@@ -26,6 +26,7 @@ export function testApp(options: TestAppOptions = {}): AppContext {
   const clearSession = async () => connection.setSessionOverride(undefined);
   return {
     connection,
+    webAddress: 'https://web.test',
     adapter,
     clearSession,
     auth: new AuthStore({ connection, clearSession }),

@@ -31,7 +31,7 @@ async function start(options: { path?: string; session?: string; answers?: Answe
   });
   connection.setSessionOverride(options.session);
   const clearSession = async () => connection.setSessionOverride(undefined);
-  render(DesktopRoot, { platform: { connection, adapter: options.adapter, clearSession } });
+  render(DesktopRoot, { platform: { connection, webAddress: 'https://web.test', adapter: options.adapter, clearSession } });
   return { calls, connection };
 }
 

@@ -24,5 +24,5 @@ export async function createDesktopPlatform(adapter: NativeAdapter, bridge: Fetc
   });
   session.attach(connection);
   await session.load();
-  return { connection, adapter, clearSession: () => session.clear() };
+  return { connection, webAddress: buildSettings.webAddress, adapter, clearSession: () => session.clear() };
 }

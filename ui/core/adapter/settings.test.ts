@@ -4,7 +4,7 @@ import { buildSettings, platformAddress, resolveSettings } from './settings';
 describe('platform addresses', () => {
   it('resolves a path against the build\'s web address, which is an origin', () => {
     expect(new URL(buildSettings.webAddress).origin).toBe(buildSettings.webAddress);
-    expect(platformAddress('/icons/bell.svg')).toBe(`${buildSettings.webAddress}/icons/bell.svg`);
+    expect(platformAddress('/icons/bell.svg', buildSettings.webAddress)).toBe(`${buildSettings.webAddress}/icons/bell.svg`);
   });
 
   it.each([

@@ -42,7 +42,7 @@ export function hostnameOf(address: string): string {
 }
 
 /** Where an icon or thumbnail is: a path resolves against the platform's web address, a full address stays as it is. */
-export function platformAddress(pathOrAddress: string | undefined, webAddress = buildSettings.webAddress): string | undefined {
+export function platformAddress(pathOrAddress: string | undefined, webAddress: string): string | undefined {
   if (!pathOrAddress) return undefined;
   try {
     return new URL(pathOrAddress, webAddress).href;
