@@ -5,7 +5,7 @@ import type { Post, User } from '../service/records';
 import { PostsService } from './postsService';
 import { relationItems } from './relationship';
 
-const post = (id: bigint) => ({ id, author: 5n, content: `post ${id}` }) as Post;
+const post = (id: bigint) => ({ id, author: 5n }) as Post;
 const author = { id: 5n, username: 'pixel' } as User;
 
 function setup(routes: Record<string, (...args: never[]) => Promise<unknown>>) {
