@@ -1,2 +1,3 @@
-// The games area as the rest of the program sees it: its page, loaded on demand.
+// The games area as the rest of the program sees it: its operations and its page, loaded on demand.
+export { gamesService, type GamesService } from './gamesService';
 export const loadGamesView = () => import('./GamesView.svelte');

@@ -2,7 +2,7 @@
 // challenger hears an acceptance live and is taken to the new match.
 import type { AppContext } from '../core/appContext';
 import type { MatchProposal, User } from '../service/records';
-import { ensureUsers } from './people';
+import { gamesService } from './gamesService';
 
 export const ORBIX_GAME = 1;
 
@@ -28,7 +28,7 @@ export class MatchProposals {
       const answer = await client.listMatchProposals(game === undefined ? {} : { game });
       for (const user of answer.users) this.app.cache.users.set(user.id, user);
       this.proposals = [...answer.proposals.filter((p) => p.to === this.me), ...answer.proposals.filter((p) => p.to !== this.me)];
-      await ensureUsers(this.app, this.proposals.map((p) => (p.to === this.me ? p.from : p.to)));
+      await gamesService(this.app).loadUsers(this.proposals.map((p) => (p.to === this.me ? p.from : p.to)));
       if (withFriends) this.friends = await client.listFriends();
       this.watchOutgoing();
     } catch (error) {

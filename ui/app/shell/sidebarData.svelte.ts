@@ -1,6 +1,7 @@
 // What the sidebar lists: the user's groups, the current group's chats, the direct chats and the
 // internal games. Every load failure is logged and leaves an empty list.
-import type { ServiceClient } from '../../service/client';
+import type { ChatsService } from '../../chats';
+import type { GamesService } from '../../games';
 import type { Chat, Game, Group } from '../../service/records';
 import type { StartRequests } from '../../core/startRequests';
 import { cacheGroups, type EntityCache } from '../../core/stores/storeContext.svelte';
@@ -18,7 +19,8 @@ export class SidebarData {
 
   constructor(
     private readonly cache: EntityCache,
-    private readonly client: ServiceClient,
+    private readonly chatsService: Pick<ChatsService, 'channelsOf'>,
+    private readonly gamesService: Pick<GamesService, 'internalGames'>,
     // the first load of the groups shares the request the start sent ahead for the window
     private readonly startRequests: Pick<StartRequests, 'call'>,
   ) {}
@@ -43,15 +45,7 @@ export class SidebarData {
   /** Loads the chats of a group; an answer for a group left meanwhile is dropped. */
   async loadGroupChats(groupId: bigint): Promise<void> {
     this.groupChatsFor = groupId;
-    let chats: Chat[] = [];
-    let canManage = false;
-    try {
-      const answer = await this.client.listGroupChats(groupId);
-      chats = answer.chats;
-      canManage = answer.canManage;
-    } catch (error) {
-      console.error('Failed to load group chats:', error);
-    }
+    const { chats, canManage } = await this.chatsService.channelsOf(groupId);
     if (this.groupChatsFor !== groupId) return;
     this.groupChats = chats;
     this.canManageGroup = canManage;
@@ -68,13 +62,8 @@ export class SidebarData {
     if (this.gamesRequested) return;
     this.gamesRequested = true;
     this.gamesLoading = true;
-    try {
-      this.games = (await this.client.listGames({ internal: true })).games ?? [];
-    } catch (error) {
-      console.error('Failed to load games:', error);
-    } finally {
-      this.gamesLoading = false;
-    }
+    this.games = await this.gamesService.internalGames();
+    this.gamesLoading = false;
   }
 }
 
