@@ -508,7 +508,8 @@ Status GtkShell::request_minimize(std::string_view label) {
   });
 }
 
-void GtkShell::on_close_request(const std::string& label) {
+// Takes the label by value: the window's record, which the signal handlers pass it from, goes here.
+void GtkShell::on_close_request(std::string label) {
   const bool cancelled = window_event_ && window_event_(*this, label, WindowEvent::close_requested);
   if (cancelled) return;
   const auto it = windows_.find(label);

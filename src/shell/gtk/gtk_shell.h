@@ -90,7 +90,7 @@ class GtkShell final : public Shell {
  private:
   NativeWindow* find(std::string_view label);
   Status with_window(std::string_view label, const std::function<Status(NativeWindow&)>& action);
-  void on_close_request(const std::string& label);
+  void on_close_request(std::string label);
   void trust_local_service();
   void on_page_call(const std::string& label, PageCall call);
 
