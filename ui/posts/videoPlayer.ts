@@ -5,8 +5,19 @@ import type { File } from '../service/records';
 
 let loading: Promise<unknown> | undefined;
 
+/**
+ * In Chrome the player offers casting and fetches Google's cast framework for it. The program
+ * offers no casting and loads nothing from outside: a cast interface already marked unavailable
+ * keeps the player from fetching one.
+ */
+function keepCastFrameworkOut(): void {
+  const chrome = (globalThis as { chrome?: { cast?: unknown } }).chrome;
+  if (chrome && !chrome.cast) chrome.cast = { isAvailable: false };
+}
+
 /** Defines the <mux-player> element once; a failed load may be tried again. */
 export function loadVideoPlayer(load: () => Promise<unknown> = () => import('@mux/mux-player')): Promise<unknown> {
+  keepCastFrameworkOut();
   loading ??= load().catch((error: unknown) => {
     loading = undefined;
     throw error;

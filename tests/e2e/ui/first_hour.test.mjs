@@ -33,6 +33,7 @@ describe('the first hour in Chromium', { skip: skipReason }, () => {
       },
       { origin: shared.service.origin, start: path, stored: storage },
     );
+    shared.expectPageErrors(...expected);
     const seen = [];
     context.on('weberror', (error) => seen.push(String(error.error())));
     context.on('console', (message) => {
@@ -210,9 +211,6 @@ describe('the first hour in Chromium', { skip: skipReason }, () => {
   it('keeps text readable in a light theme: the Pellom start text, the expanded sidebar, the Private box', async () => {
     const page = await pageOf('ember', '/play#pellom', {
       storage: { theme: 'nord', mode: 'light' },
-      // the games' thumbnails are addressed at the built platform address (port 8443), not this
-      // service's port; the sidebar shows their emoji instead
-      expected: [/ERR_CONNECTION_REFUSED \(https:\/\/127\.0\.0\.1:8443\/games\//],
     });
     assert.equal(await page.evaluate(() => document.documentElement.dataset.mode), 'light');
     const tagline = page.locator('.pellom-game .screen strong');

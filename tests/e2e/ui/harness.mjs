@@ -56,29 +56,40 @@ export async function openApp(context, origin) {
 /**
  * The suite's one local service (serving the built interface) and one browser, with a session for
  * each named demo user; call it inside `describe`. Its fields are set before the first test.
+ * The suite fails when its pages threw an uncaught error or logged a console error that no test
+ * announced with `shared.expectPageErrors(pattern, …)` (an error a test causes on purpose; a
+ * pattern is tried on "<text> (<script or resource address>)").
  */
 export function sharedServiceAndBrowser(names) {
-  const shared = { service: undefined, browser: undefined, sessions: {}, pageErrors: [] };
+  const shared = {
+    service: undefined,
+    browser: undefined,
+    sessions: {},
+    pageErrors: [],
+    expectedErrors: [],
+    expectPageErrors: (...patterns) => shared.expectedErrors.push(...patterns),
+  };
   before(async () => {
     shared.service = await startService({ ui: buildUi() });
     shared.browser = await launchChromium();
-    watchPageErrors(shared.browser, shared.pageErrors);
+    watchPageErrors(shared.browser, shared.pageErrors, shared.expectedErrors);
     for (const name of names) shared.sessions[name] = await shared.service.signIn(`${name}@demo.test`);
   });
   after(async () => {
     await shared.browser?.close();
     await shared.service?.stop();
-    assert.deepEqual(shared.pageErrors, [], 'the pages of the suite threw no uncaught error');
+    assert.deepEqual(shared.pageErrors, [], 'the pages of the suite had no uncaught or unexpected console error');
   });
   return shared;
 }
 
 /**
- * Gathers every uncaught error of the pages of every context the browser makes. An init script
- * that stores a start path also runs in the blank page a tab starts with, where the storage is
- * refused; that refusal is no error of the interface.
+ * Gathers every uncaught error and every console error not matching `expected` of the pages of
+ * every context the browser makes. An init script that stores a start path also runs in the
+ * blank page a tab starts with, where the storage is refused; that refusal is no error of the
+ * interface.
  */
-function watchPageErrors(browser, errors) {
+function watchPageErrors(browser, errors, expected) {
   const newContext = browser.newContext.bind(browser);
   browser.newContext = async (...args) => {
     const context = await newContext(...args);
@@ -86,6 +97,11 @@ function watchPageErrors(browser, errors) {
       const error = webError.error();
       if (error.name === 'SecurityError' && /localStorage|sessionStorage/.test(error.message)) return;
       errors.push(`${webError.page()?.url() ?? 'a page'}: ${error.stack ?? error}`);
+    });
+    context.on('console', (message) => {
+      const text = `${message.text()} (${message.location().url})`;
+      if (message.type() !== 'error' || expected.some((pattern) => pattern.test(text))) return;
+      errors.push(`${message.page()?.url() ?? 'a page'}: console error: ${text}`);
     });
     return context;
   };

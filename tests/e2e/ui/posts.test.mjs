@@ -174,6 +174,7 @@ describe('posts in Chromium', { skip: skipReason }, () => {
   });
 
   it('answers a code that names no post with "Post not found"', async () => {
+    shared.expectPageErrors(/^Failed to load post: .*Not Found/, /status of 404 .*\/get-thread-for-post\)$/);
     for (const path of ['/t/zzzzzzzzz', '/t/0OIl']) {
       const page = await pageOf('pixel', path);
       await page.getByText('Post not found').waitFor();

@@ -45,6 +45,7 @@ describe('a private group post in Chromium', { skip: skipReason }, () => {
   });
 
   it('leaves no trace on Hot, the profile or its own address for an outsider', async () => {
+    shared.expectPageErrors(/^Failed to load post: .*Not Found/, /status of 404 .*\/get-thread-for-post\)$/);
     await setUp();
     const hot = await pageOf('juno', '/hot');
     await assertNoTrace(hot, visible, 'on Hot');

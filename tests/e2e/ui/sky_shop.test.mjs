@@ -90,7 +90,9 @@ describe('the sky and the shop in Chromium', { skip: skipReason }, () => {
     await checkout.getByRole('heading', { name: 'Payment complete' }).waitFor();
     assert.equal(await balanceOf('nova'), before + 1100n);
 
-    // paying again, by going back and pressing Pay once more, credits nothing
+    // paying again, by going back and pressing Pay once more, credits nothing (the page shows the
+    // service's refusal, "Already paid")
+    shared.expectPageErrors(/status of 409 \(Conflict\) \(https:\/\/[^)]*\/local-checkout\//);
     await checkout.goBack();
     await checkout.getByRole('heading', { name: 'Already paid' }).waitFor();
     const replay = await checkout.context().request.post(checkout.url(), { headers: { Origin: shared.service.origin } });
