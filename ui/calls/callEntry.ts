@@ -1,6 +1,7 @@
 // Entering and leaving the running call of a chat or a group. The service keeps one call per chat or
 // group: starting one while it runs joins it, and the call ends when its starter or its last
 // participant leaves.
+import { perApp } from '../core/areaService';
 import { RouteError, type ServiceClient } from '../service/client';
 import type { Call } from '../service/records';
 import type { CallType, JoinedCall } from './callTypes';
@@ -34,32 +35,39 @@ function refusalOf(error: unknown, grantingToken: boolean): CallRefusal {
   return 'failed';
 }
 
-/**
- * Starts the call of the chat or group, or joins the one that runs, and fetches the join token.
- * A failure is a CallEntryError that says why.
- */
-export async function enterCall(client: CallRoutes, callType: CallType, referenceId: bigint): Promise<JoinedCall> {
-  let call: Call;
-  try {
-    call = (await client.startCall({ callType, referenceId })) as Call;
-  } catch (error) {
-    throw new CallEntryError(refusalOf(error, false), error);
+export class CallEntry {
+  constructor(private readonly client: CallRoutes) {}
+
+  /**
+   * Starts the call of the chat or group, or joins the one that runs, and fetches the join token.
+   * A failure is a CallEntryError that says why.
+   */
+  async enter(callType: CallType, referenceId: bigint): Promise<JoinedCall> {
+    let call: Call;
+    try {
+      call = (await this.client.startCall({ callType, referenceId })) as Call;
+    } catch (error) {
+      throw new CallEntryError(refusalOf(error, false), error);
+    }
+    try {
+      const grant = await this.client.getCallToken({ callType, referenceId });
+      return { ...grant, callId: call.id };
+    } catch (error) {
+      // without a token nobody joins: the service must not show the call as running for this user
+      void this.leave(call.id);
+      throw new CallEntryError(refusalOf(error, true), error);
+    }
   }
-  try {
-    const grant = await client.getCallToken({ callType, referenceId });
-    return { ...grant, callId: call.id };
-  } catch (error) {
-    // without a token nobody joins: the service must not show the call as running for this user
-    void leaveCall(client, call.id);
-    throw new CallEntryError(refusalOf(error, true), error);
+
+  /** Tells the service the user has left the call; a failure is logged and changes nothing on screen. */
+  async leave(callId: bigint): Promise<void> {
+    try {
+      await this.client.endCall(callId);
+    } catch (error) {
+      console.error('Failed to end call:', error);
+    }
   }
 }
 
-/** Tells the service the user has left the call; a failure is logged and changes nothing on screen. */
-export async function leaveCall(client: CallRoutes, callId: bigint): Promise<void> {
-  try {
-    await client.endCall(callId);
-  } catch (error) {
-    console.error('Failed to end call:', error);
-  }
-}
+/** The calls area's operations on the service (the room itself is `CallService`'s). */
+export const callEntry = perApp((app) => new CallEntry(app.connection.client));
