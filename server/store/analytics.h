@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 namespace kova::store {
@@ -18,6 +19,21 @@ struct AnalyticsEventRow {
   std::optional<std::string> user_agent;
   std::optional<std::string> referrer;
   int64_t created = 0;
+
+  bool operator==(const AnalyticsEventRow&) const = default;
+};
+
+inline constexpr Table kAnalyticsEventsTable{
+    "analytics_events",
+    column<&AnalyticsEventRow::id>("id"),
+    column<&AnalyticsEventRow::action>("action"),
+    column<&AnalyticsEventRow::component>("component"),
+    column<&AnalyticsEventRow::url>("url"),
+    column<&AnalyticsEventRow::data, Blob>("data"),
+    column<&AnalyticsEventRow::user>("user"),
+    column<&AnalyticsEventRow::user_agent>("user_agent"),
+    column<&AnalyticsEventRow::referrer>("referrer"),
+    column<&AnalyticsEventRow::created>("created"),
 };
 
 void insert_analytics_event(Database& db, const AnalyticsEventRow& event);

@@ -1,49 +1,39 @@
 #include "store/calls.h"
 
 namespace kova::store {
-namespace {
-
-#define CALL_COLUMNS "id, room_name, call_type, reference_id, started_at, ended_at, max_participants, created_by"
-
-CallRow read_call(const Query& q) {
-  return CallRow{q.integer(0), q.text(1),    q.text(2),    q.integer(3), q.integer(4), q.optional_integer(5),
-                 q.integer(6), q.integer(7)};
-}
-
-}  // namespace
 
 std::optional<CallRow> find_call(Database& db, int64_t id) {
-  auto q = db.query("SELECT " CALL_COLUMNS " FROM calls WHERE id = ?1");
-  q.bind(1, id);
-  if (!q.step()) return std::nullopt;
-  return read_call(q);
+  static const std::string sql = kCallsTable.select("WHERE id = ?1");
+  return kCallsTable.read_first(db.query(sql.c_str()).bind(1, id));
 }
 
 std::optional<CallRow> running_call(Database& db, const std::string& call_type, int64_t reference_id) {
-  auto q = db.query("SELECT " CALL_COLUMNS " FROM calls WHERE call_type = ?1 AND reference_id = ?2 AND ended_at IS NULL");
+  static const std::string sql = kCallsTable.select("WHERE call_type = ?1 AND reference_id = ?2 AND ended_at IS NULL");
+  auto q = db.query(sql.c_str());
   q.bind(1, call_type).bind(2, reference_id);
-  if (!q.step()) return std::nullopt;
-  return read_call(q);
+  return kCallsTable.read_first(q);
 }
 
 std::vector<CallRow> running_calls_for(Database& db, int64_t user) {
-  auto q = db.query(
-      "SELECT " CALL_COLUMNS " FROM calls c WHERE c.ended_at IS NULL AND ("
+  static const std::string sql =
+      "SELECT " + kCallsTable.list("c") +
+      " FROM calls c WHERE c.ended_at IS NULL AND ("
       " (c.call_type = 'chat' AND EXISTS (SELECT 1 FROM chats ch WHERE ch.id = c.reference_id AND ch.deleted IS NULL AND ("
       "   (ch.group_id IS NULL AND EXISTS (SELECT 1 FROM chat_members m"
       "      WHERE m.chat = ch.id AND m.user = ?1 AND m.left_at IS NULL))"
       "   OR EXISTS (SELECT 1 FROM group_memberships g WHERE g.\"group\" = ch.group_id AND g.user = ?1))))"
       " OR (c.call_type = 'group' AND EXISTS (SELECT 1 FROM group_memberships g"
       "      WHERE g.\"group\" = c.reference_id AND g.user = ?1)))"
-      " ORDER BY c.started_at, c.id");
+      " ORDER BY c.started_at, c.id";
+  auto q = db.query(sql.c_str());
   q.bind(1, user);
-  return q.rows(read_call);
+  return kCallsTable.read_all(q);
 }
 
-void insert_call(Database& db, const CallRow& c) {
-  auto q = db.query("INSERT INTO calls (" CALL_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  q.bind(1, c.id).bind(2, c.room_name).bind(3, c.call_type).bind(4, c.reference_id).bind(5, c.started_at);
-  q.bind(6, c.ended_at).bind(7, c.max_participants).bind(8, c.created_by).run();
+void insert_call(Database& db, const CallRow& call) {
+  static const std::string sql = kCallsTable.insert();
+  auto q = db.query(sql.c_str());
+  kCallsTable.bind(q, call).run();
 }
 
 void end_call(Database& db, int64_t call, int64_t now) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // Running and ended calls of a chat or a group, and who is in them. At most one
@@ -20,6 +21,20 @@ struct CallRow {
   std::optional<int64_t> ended_at;
   int64_t max_participants = 0;  // the most people in it at once
   int64_t created_by = 0;
+
+  bool operator==(const CallRow&) const = default;
+};
+
+inline constexpr Table kCallsTable{
+    "calls",
+    column<&CallRow::id>("id"),
+    column<&CallRow::room_name>("room_name"),
+    column<&CallRow::call_type>("call_type"),
+    column<&CallRow::reference_id>("reference_id"),
+    column<&CallRow::started_at>("started_at"),
+    column<&CallRow::ended_at>("ended_at"),
+    column<&CallRow::max_participants>("max_participants"),
+    column<&CallRow::created_by>("created_by"),
 };
 
 std::optional<CallRow> find_call(Database& db, int64_t id);

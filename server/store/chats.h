@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // Chats (direct chats and the channels of groups), their members and messages.
@@ -22,6 +23,23 @@ struct ChatRow {
   std::optional<int64_t> last_message_at;
   std::optional<std::string> last_message_preview;
   std::optional<int64_t> deleted;
+
+  bool operator==(const ChatRow&) const = default;
+};
+
+// A direct chat's pair of users is kept apart from the record (see insert_direct_chat).
+inline constexpr Table kChatsTable{
+    "chats",
+    column<&ChatRow::id>("id"),
+    column<&ChatRow::type>("type"),
+    column<&ChatRow::name>("name"),
+    column<&ChatRow::creator>("creator"),
+    column<&ChatRow::group_id>("group_id"),
+    column<&ChatRow::created>("created"),
+    column<&ChatRow::updated>("updated"),
+    column<&ChatRow::last_message_at>("last_message_at"),
+    column<&ChatRow::last_message_preview>("last_message_preview"),
+    column<&ChatRow::deleted>("deleted"),
 };
 
 struct ChatMemberRow {
@@ -32,6 +50,19 @@ struct ChatMemberRow {
   std::optional<int64_t> last_read_message_id;
   bool muted = false;
   std::optional<int64_t> left_at;
+
+  bool operator==(const ChatMemberRow&) const = default;
+};
+
+inline constexpr Table kChatMembersTable{
+    "chat_members",
+    column<&ChatMemberRow::chat>("chat"),
+    column<&ChatMemberRow::user>("user"),
+    column<&ChatMemberRow::joined>("joined"),
+    column<&ChatMemberRow::last_read_at>("last_read_at"),
+    column<&ChatMemberRow::last_read_message_id>("last_read_message_id"),
+    column<&ChatMemberRow::muted>("muted"),
+    column<&ChatMemberRow::left_at>("left_at"),
 };
 
 struct MessageRow {
@@ -44,6 +75,21 @@ struct MessageRow {
   int64_t created = 0;
   std::optional<int64_t> updated;
   std::optional<int64_t> deleted;
+
+  bool operator==(const MessageRow&) const = default;
+};
+
+// The attachments are rows of their own (message_attachments), in order.
+inline constexpr Table kMessagesTable{
+    "messages",
+    column<&MessageRow::id>("id"),
+    column<&MessageRow::chat>("chat"),
+    column<&MessageRow::author>("author"),
+    column<&MessageRow::content>("content"),
+    column<&MessageRow::reply_to>("reply_to"),
+    column<&MessageRow::created>("created"),
+    column<&MessageRow::updated>("updated"),
+    column<&MessageRow::deleted>("deleted"),
 };
 
 std::optional<ChatRow> find_chat(Database& db, int64_t id);

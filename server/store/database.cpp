@@ -38,6 +38,12 @@ Query& Query::bind(int index, const std::optional<int64_t>& value) {
   return *this;
 }
 
+Query& Query::bind(int index, const std::optional<double>& value) {
+  if (value) return bind(index, *value);
+  check(sqlite3_db_handle(statement_), sqlite3_bind_null(statement_, index), "bind");
+  return *this;
+}
+
 Query& Query::bind(int index, const std::optional<std::string>& value) {
   if (value) return bind(index, std::string_view(*value));
   check(sqlite3_db_handle(statement_), sqlite3_bind_null(statement_, index), "bind");
@@ -76,6 +82,11 @@ std::string Query::text(int column) const {
 std::optional<int64_t> Query::optional_integer(int column) const {
   if (is_null(column)) return std::nullopt;
   return integer(column);
+}
+
+std::optional<double> Query::optional_real(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return real(column);
 }
 
 std::optional<std::string> Query::optional_text(int column) const {

@@ -37,6 +37,7 @@ class Query {
   Query& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Query& bind(int index, bool value) { return bind(index, int64_t{value ? 1 : 0}); }
   Query& bind(int index, const std::optional<int64_t>& value);
+  Query& bind(int index, const std::optional<double>& value);
   Query& bind(int index, const std::optional<std::string>& value);
   Query& bind_blob(int index, std::string_view bytes);
 
@@ -61,6 +62,7 @@ class Query {
   double real(int column) const;
   std::string text(int column) const;
   std::optional<int64_t> optional_integer(int column) const;
+  std::optional<double> optional_real(int column) const;
   std::optional<std::string> optional_text(int column) const;
 
  private:

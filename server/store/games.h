@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // The games catalogue. Games and developers are numbered with plain numbers.
@@ -17,6 +18,17 @@ struct DeveloperRow {
   std::string homepage;
   std::optional<std::string> thumbnail;
   int64_t created = 0;
+
+  bool operator==(const DeveloperRow&) const = default;
+};
+
+inline constexpr Table kDevelopersTable{
+    "developers",
+    column<&DeveloperRow::id>("id"),
+    column<&DeveloperRow::name>("name"),
+    column<&DeveloperRow::homepage>("homepage"),
+    column<&DeveloperRow::thumbnail>("thumbnail"),
+    column<&DeveloperRow::created>("created"),
 };
 
 struct GameRow {
@@ -36,6 +48,29 @@ struct GameRow {
   bool internal = false;  // one of the platform's own games
   int64_t created = 0;
   std::optional<int64_t> updated;
+
+  bool operator==(const GameRow&) const = default;
+};
+
+// Descriptions in other languages are rows of game_texts.
+inline constexpr Table kGamesTable{
+    "games",
+    column<&GameRow::id>("id"),
+    column<&GameRow::slug>("slug"),
+    column<&GameRow::title>("title"),
+    column<&GameRow::developer>("developer"),
+    column<&GameRow::publisher>("publisher"),
+    translated<&GameRow::description>("description"),
+    column<&GameRow::homepage>("homepage"),
+    column<&GameRow::icon>("icon"),
+    column<&GameRow::thumbnail>("thumbnail"),
+    column<&GameRow::background>("background"),
+    column<&GameRow::status>("status"),
+    column<&GameRow::nsfw>("nsfw"),
+    column<&GameRow::is_public>("public"),
+    column<&GameRow::internal>("internal"),
+    column<&GameRow::created>("created"),
+    column<&GameRow::updated>("updated"),
 };
 
 void insert_developer(Database& db, const DeveloperRow& developer);
@@ -62,6 +97,22 @@ struct AchievementRow {
   int64_t points = 0;
   std::optional<std::string> tier;
   int64_t created = 0;
+
+  bool operator==(const AchievementRow&) const = default;
+};
+
+// Names and descriptions in other languages are rows of achievement_texts.
+inline constexpr Table kAchievementsTable{
+    "achievements",
+    column<&AchievementRow::id>("id"),
+    column<&AchievementRow::game>("game"),
+    column<&AchievementRow::key>("key"),
+    translated<&AchievementRow::name>("name"),
+    translated<&AchievementRow::description>("description"),
+    column<&AchievementRow::icon>("icon"),
+    column<&AchievementRow::points>("points"),
+    column<&AchievementRow::tier>("tier"),
+    column<&AchievementRow::created>("created"),
 };
 
 struct AchievementGrantRow {
@@ -69,6 +120,16 @@ struct AchievementGrantRow {
   int64_t user = 0;
   std::optional<int64_t> game;
   int64_t granted = 0;
+
+  bool operator==(const AchievementGrantRow&) const = default;
+};
+
+inline constexpr Table kAchievementGrantsTable{
+    "achievement_grants",
+    column<&AchievementGrantRow::achievement>("achievement"),
+    column<&AchievementGrantRow::user>("user"),
+    column<&AchievementGrantRow::game>("game"),
+    column<&AchievementGrantRow::granted>("granted"),
 };
 
 // Fewest points first; names and descriptions in `language` where the catalogue has them, else
@@ -92,6 +153,23 @@ struct LeaderboardRow {
   bool is_public = true;
   int64_t created = 0;
   int64_t updated = 0;
+
+  bool operator==(const LeaderboardRow&) const = default;
+};
+
+inline constexpr Table kLeaderboardsTable{
+    "leaderboards",
+    column<&LeaderboardRow::id>("id"),
+    column<&LeaderboardRow::game>("game"),
+    column<&LeaderboardRow::owner>("owner"),
+    column<&LeaderboardRow::creator>("creator"),
+    column<&LeaderboardRow::title>("title"),
+    column<&LeaderboardRow::column_names, JsonTexts>("column_names"),
+    column<&LeaderboardRow::column_formats, JsonTexts>("column_formats"),
+    column<&LeaderboardRow::column_orders, JsonTexts>("column_orders"),
+    column<&LeaderboardRow::is_public>("public"),
+    column<&LeaderboardRow::created>("created"),
+    column<&LeaderboardRow::updated>("updated"),
 };
 
 struct ScoreRow {
@@ -102,6 +180,19 @@ struct ScoreRow {
   std::vector<std::string> columns;
   int64_t created = 0;
   int64_t updated = 0;
+
+  bool operator==(const ScoreRow&) const = default;
+};
+
+inline constexpr Table kScoresTable{
+    "scores",
+    column<&ScoreRow::id>("id"),
+    column<&ScoreRow::leaderboard>("leaderboard"),
+    column<&ScoreRow::game>("game"),
+    column<&ScoreRow::user>("user"),
+    column<&ScoreRow::columns, JsonTexts>("columns"),
+    column<&ScoreRow::created>("created"),
+    column<&ScoreRow::updated>("updated"),
 };
 
 std::optional<LeaderboardRow> find_leaderboard(Database& db, int64_t id);

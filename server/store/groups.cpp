@@ -1,56 +1,25 @@
 #include "store/groups.h"
 
-#include <sstream>
-
 #include "store/like.h"
 
 namespace kova::store {
 namespace {
 
-#define GROUP_COLUMNS                                                                                  \
-  "g.id, g.slug, g.name, g.creator, g.owner, g.private, g.icon, g.background, g.created, g.updated," \
-  " g.member_count, g.description"
-
-GroupRow read_group(const Query& q) {
-  return GroupRow{q.integer(0), q.text(1),    q.text(2),           q.integer(3), q.integer(4), q.integer(5) != 0,
-                  q.optional_text(6), q.optional_text(7), q.integer(8), q.optional_integer(9), q.integer(10),
-                  q.optional_text(11)};
-}
-
-// Permissions are kept as one comma-separated text of known names.
-std::vector<std::string> split_permissions(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
-    if (!item.empty()) out.push_back(item);
-  }
-  return out;
-}
-
-std::string join_permissions(const std::vector<std::string>& permissions) {
-  std::string out;
-  for (const auto& p : permissions) out += (out.empty() ? "" : ",") + p;
-  return out;
-}
-
-GroupMembershipRow read_membership(const Query& q) {
-  return GroupMembershipRow{q.integer(0), q.integer(1), split_permissions(q.text(2)), q.integer(3), q.integer(4)};
+// Every read of a group names it g.
+std::string select_groups(std::string_view rest) {
+  return "SELECT " + kGroupsTable.list("g") + " FROM groups g " + std::string(rest);
 }
 
 }  // namespace
 
 std::optional<GroupRow> find_group(Database& db, int64_t id) {
-  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g WHERE g.id = ?1");
-  q.bind(1, id);
-  if (!q.step()) return std::nullopt;
-  return read_group(q);
+  static const std::string sql = select_groups("WHERE g.id = ?1");
+  return kGroupsTable.read_first(db.query(sql.c_str()).bind(1, id));
 }
 
 std::optional<GroupRow> find_group_by_slug(Database& db, std::string_view slug) {
-  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g WHERE g.lower_slug = lower(?1)");
-  q.bind(1, slug);
-  if (!q.step()) return std::nullopt;
-  return read_group(q);
+  static const std::string sql = select_groups("WHERE g.lower_slug = lower(?1)");
+  return kGroupsTable.read_first(db.query(sql.c_str()).bind(1, slug));
 }
 
 std::vector<GroupRow> find_groups(Database& db, const std::vector<int64_t>& ids) {
@@ -62,25 +31,27 @@ std::vector<GroupRow> find_groups(Database& db, const std::vector<int64_t>& ids)
 }
 
 std::vector<GroupRow> list_groups(Database& db, const GroupListing& listing) {
-  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g"
-                    " WHERE (?1 = '' OR g.name LIKE ?2 ESCAPE '\\' OR g.lower_slug LIKE ?2 ESCAPE '\\')"
-                    " AND (?3 OR g.private = 0)"
-                    " ORDER BY g.member_count DESC, g.id LIMIT ?4 OFFSET ?5");
+  static const std::string sql = select_groups(
+      "WHERE (?1 = '' OR g.name LIKE ?2 ESCAPE '\\' OR g.lower_slug LIKE ?2 ESCAPE '\\') AND (?3 OR g.private = 0)"
+      " ORDER BY g.member_count DESC, g.id LIMIT ?4 OFFSET ?5");
+  auto q = db.query(sql.c_str());
   q.bind(1, listing.substring).bind(2, "%" + like_escaped(listing.substring) + "%").bind(3, listing.with_private);
   q.bind(4, listing.limit).bind(5, listing.skip);
-  return q.rows(read_group);
+  return kGroupsTable.read_all(q);
 }
 
 std::vector<GroupRow> groups_owned_by(Database& db, int64_t user) {
-  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g WHERE g.owner = ?1 ORDER BY g.id");
+  static const std::string sql = select_groups("WHERE g.owner = ?1 ORDER BY g.id");
+  auto q = db.query(sql.c_str());
   q.bind(1, user);
-  return q.rows(read_group);
+  return kGroupsTable.read_all(q);
 }
 
 std::vector<GroupRow> groups_created_by(Database& db, int64_t user) {
-  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g WHERE g.creator = ?1 ORDER BY g.id");
+  static const std::string sql = select_groups("WHERE g.creator = ?1 ORDER BY g.id");
+  auto q = db.query(sql.c_str());
   q.bind(1, user);
-  return q.rows(read_group);
+  return kGroupsTable.read_all(q);
 }
 
 int64_t count_groups_owned_by(Database& db, int64_t user) {
@@ -96,26 +67,25 @@ void update_group(Database& db, const GroupRow& g, int64_t now) {
 }
 
 std::vector<GroupRow> groups_of_user(Database& db, int64_t user) {
-  auto q = db.query("SELECT " GROUP_COLUMNS
-                    " FROM groups g JOIN group_memberships m ON m.\"group\" = g.id WHERE m.user = ?1"
-                    " ORDER BY m.created, g.id");
+  static const std::string sql =
+      select_groups("JOIN group_memberships m ON m.\"group\" = g.id WHERE m.user = ?1 ORDER BY m.created, g.id");
+  auto q = db.query(sql.c_str());
   q.bind(1, user);
-  return q.rows(read_group);
+  return kGroupsTable.read_all(q);
 }
 
 std::optional<GroupMembershipRow> find_group_membership(Database& db, int64_t group, int64_t user) {
-  auto q = db.query(
-      "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE \"group\" = ?1 AND user = ?2");
+  static const std::string sql = kGroupMembershipsTable.select("WHERE \"group\" = ?1 AND user = ?2");
+  auto q = db.query(sql.c_str());
   q.bind(1, group).bind(2, user);
-  if (!q.step()) return std::nullopt;
-  return read_membership(q);
+  return kGroupMembershipsTable.read_first(q);
 }
 
 std::vector<GroupMembershipRow> memberships_of_user(Database& db, int64_t user) {
-  auto q = db.query(
-      "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE user = ?1 ORDER BY created");
+  static const std::string sql = kGroupMembershipsTable.select("WHERE user = ?1 ORDER BY created");
+  auto q = db.query(sql.c_str());
   q.bind(1, user);
-  return q.rows(read_membership);
+  return kGroupMembershipsTable.read_all(q);
 }
 
 std::vector<int64_t> group_member_ids(Database& db, int64_t group) {
@@ -125,37 +95,34 @@ std::vector<int64_t> group_member_ids(Database& db, int64_t group) {
 }
 
 std::vector<GroupMembershipRow> group_memberships(Database& db, int64_t group, int64_t limit, int64_t offset) {
-  auto q = db.query(
-      "SELECT \"group\", user, permissions, created, updated FROM group_memberships WHERE \"group\" = ?1"
-      " ORDER BY created, user LIMIT ?2 OFFSET ?3");
+  static const std::string sql =
+      kGroupMembershipsTable.select("WHERE \"group\" = ?1 ORDER BY created, user LIMIT ?2 OFFSET ?3");
+  auto q = db.query(sql.c_str());
   q.bind(1, group).bind(2, limit).bind(3, offset);
-  return q.rows(read_membership);
+  return kGroupMembershipsTable.read_all(q);
 }
 
 std::vector<GroupRow> find_groups_by_prefix(Database& db, std::string_view prefix, std::optional<int64_t> viewer,
                                             int64_t limit) {
-  auto q = db.query("SELECT " GROUP_COLUMNS " FROM groups g"
-                    " WHERE (g.lower_slug LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\')"
-                    " AND (g.private = 0 OR EXISTS (SELECT 1 FROM group_memberships v"
-                    " WHERE v.\"group\" = g.id AND v.user = ?2))"
-                    " ORDER BY lower(g.name), g.id LIMIT ?3");
+  static const std::string sql = select_groups(
+      "WHERE (g.lower_slug LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\')"
+      " AND (g.private = 0 OR EXISTS (SELECT 1 FROM group_memberships v WHERE v.\"group\" = g.id AND v.user = ?2))"
+      " ORDER BY lower(g.name), g.id LIMIT ?3");
+  auto q = db.query(sql.c_str());
   q.bind(1, like_prefix(prefix)).bind(2, viewer).bind(3, limit);
-  return q.rows(read_group);
+  return kGroupsTable.read_all(q);
 }
 
-void insert_group(Database& db, const GroupRow& g) {
-  auto q = db.query(
-      "INSERT INTO groups (id, slug, lower_slug, name, creator, owner, private, icon, background, created, updated,"
-      " description) VALUES (?1, ?2, lower(?2), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-  q.bind(1, g.id).bind(2, g.slug).bind(3, g.name).bind(4, g.creator).bind(5, g.owner).bind(6, g.is_private);
-  q.bind(7, g.icon).bind(8, g.background).bind(9, g.created).bind(10, g.updated).bind(11, g.description).run();
+void insert_group(Database& db, const GroupRow& group) {
+  static const std::string sql = kGroupsTable.insert();
+  auto q = db.query(sql.c_str());
+  kGroupsTable.bind(q, group).run();
 }
 
-void insert_group_membership(Database& db, const GroupMembershipRow& m) {
-  auto q = db.query(
-      "INSERT INTO group_memberships (\"group\", user, permissions, created, updated) VALUES (?1, ?2, ?3, ?4, ?5)");
-  q.bind(1, m.group).bind(2, m.user).bind(3, join_permissions(m.permissions)).bind(4, m.created).bind(5, m.updated);
-  q.run();
+void insert_group_membership(Database& db, const GroupMembershipRow& membership) {
+  static const std::string sql = kGroupMembershipsTable.insert();
+  auto q = db.query(sql.c_str());
+  kGroupMembershipsTable.bind(q, membership).run();
 }
 
 bool delete_group_membership(Database& db, int64_t group, int64_t user) {

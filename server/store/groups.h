@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 namespace kova::store {
@@ -23,6 +24,26 @@ struct GroupRow {
   std::optional<int64_t> updated;
   int64_t members = 0;
   std::optional<std::string> description;
+
+  bool operator==(const GroupRow&) const = default;
+};
+
+// Slugs compare without regard to case through lower_slug; triggers keep the member count.
+inline constexpr Table kGroupsTable{
+    "groups",
+    column<&GroupRow::id>("id"),
+    column<&GroupRow::slug>("slug"),
+    derived<&GroupRow::slug>("lower_slug", "lower(?)"),
+    column<&GroupRow::name>("name"),
+    column<&GroupRow::creator>("creator"),
+    column<&GroupRow::owner>("owner"),
+    column<&GroupRow::is_private>("private"),
+    column<&GroupRow::icon>("icon"),
+    column<&GroupRow::background>("background"),
+    column<&GroupRow::created>("created"),
+    column<&GroupRow::updated>("updated"),
+    kept<&GroupRow::members>("member_count"),
+    column<&GroupRow::description>("description"),
 };
 
 struct GroupMembershipRow {
@@ -31,6 +52,17 @@ struct GroupMembershipRow {
   std::vector<std::string> permissions;
   int64_t created = 0;
   int64_t updated = 0;
+
+  bool operator==(const GroupMembershipRow&) const = default;
+};
+
+inline constexpr Table kGroupMembershipsTable{
+    "group_memberships",
+    column<&GroupMembershipRow::group>("\"group\""),
+    column<&GroupMembershipRow::user>("user"),
+    column<&GroupMembershipRow::permissions, CommaTexts>("permissions"),
+    column<&GroupMembershipRow::created>("created"),
+    column<&GroupMembershipRow::updated>("updated"),
 };
 
 std::optional<GroupRow> find_group(Database& db, int64_t id);

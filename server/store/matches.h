@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // ORBIX matches and the match proposals between users.
@@ -23,6 +24,24 @@ struct OrbixMatchRow {
   int64_t created = 0;
   std::optional<int64_t> updated;
   std::optional<int64_t> last_turn;
+
+  bool operator==(const OrbixMatchRow&) const = default;
+};
+
+inline constexpr Table kOrbixMatchesTable{
+    "orbix_matches",
+    column<&OrbixMatchRow::id>("id"),
+    column<&OrbixMatchRow::x>("x"),
+    column<&OrbixMatchRow::o>("o"),
+    column<&OrbixMatchRow::board>("board"),
+    column<&OrbixMatchRow::turn>("turn"),
+    column<&OrbixMatchRow::whose_turn>("whose_turn"),
+    column<&OrbixMatchRow::winner>("winner"),
+    column<&OrbixMatchRow::finished>("finished"),
+    column<&OrbixMatchRow::computer>("computer"),
+    column<&OrbixMatchRow::created>("created"),
+    column<&OrbixMatchRow::updated>("updated"),
+    column<&OrbixMatchRow::last_turn>("last_turn"),
 };
 
 void insert_match(Database& db, const OrbixMatchRow& match);
@@ -44,6 +63,20 @@ struct MatchProposalRow {
   std::optional<int64_t> match;
   int64_t created = 0;
   std::optional<int64_t> updated;
+
+  bool operator==(const MatchProposalRow&) const = default;
+};
+
+inline constexpr Table kMatchProposalsTable{
+    "match_proposals",
+    column<&MatchProposalRow::id>("id"),
+    column<&MatchProposalRow::from>("from_user"),
+    column<&MatchProposalRow::to>("to_user"),
+    column<&MatchProposalRow::game>("game"),
+    column<&MatchProposalRow::status>("status"),
+    column<&MatchProposalRow::match>("match"),
+    column<&MatchProposalRow::created>("created"),
+    column<&MatchProposalRow::updated>("updated"),
 };
 
 void insert_proposal(Database& db, const MatchProposalRow& proposal);

@@ -1,54 +1,15 @@
 #include "store/media.h"
 
 namespace kova::store {
-namespace {
-
-#define MEDIA_COLUMNS                                                                                       \
-  "id, creator, post, type, supertype, host_id, status, size, width, height, duration, upload_token, " \
-  "upload_expires, received, failure, animated, created, updated"
-
-std::optional<double> optional_real(const Query& q, int column) {
-  if (q.is_null(column)) return std::nullopt;
-  return q.real(column);
-}
-
-MediaFile read_media_file(const Query& q) {
-  MediaFile f;
-  f.id = q.integer(0);
-  f.creator = q.integer(1);
-  f.post = q.optional_integer(2);
-  f.type = q.text(3);
-  f.supertype = q.text(4);
-  f.host_id = q.text(5);
-  f.status = q.text(6);
-  f.size = q.optional_integer(7);
-  f.width = q.optional_integer(8);
-  f.height = q.optional_integer(9);
-  f.duration = optional_real(q, 10);
-  f.token_digest = q.optional_text(11).value_or("");
-  f.upload_expires = q.optional_integer(12);
-  f.received = q.integer(13);
-  f.failure = q.optional_text(14);
-  f.animated = q.integer(15) != 0;
-  f.created = q.integer(16);
-  f.updated = q.optional_integer(17);
-  return f;
-}
-
-}  // namespace
 
 std::optional<MediaFile> find_media_file(Database& db, int64_t id) {
-  auto q = db.query("SELECT " MEDIA_COLUMNS " FROM files WHERE id = ?1");
-  q.bind(1, id);
-  if (!q.step()) return std::nullopt;
-  return read_media_file(q);
+  static const std::string sql = kFilesTable.select("WHERE id = ?1");
+  return kFilesTable.read_first(db.query(sql.c_str()).bind(1, id));
 }
 
 std::optional<MediaFile> find_media_file_by_host_id(Database& db, std::string_view host_id) {
-  auto q = db.query("SELECT " MEDIA_COLUMNS " FROM files WHERE host_id = ?1");
-  q.bind(1, host_id);
-  if (!q.step()) return std::nullopt;
-  return read_media_file(q);
+  static const std::string sql = kFilesTable.select("WHERE host_id = ?1");
+  return kFilesTable.read_first(db.query(sql.c_str()).bind(1, host_id));
 }
 
 void open_upload_slot(Database& db, int64_t file, std::string_view token_digest, int64_t expires) {

@@ -7,32 +7,14 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/files.h"
 
 // The media services' view of the files table: one-time upload slots, what an upload has stored,
 // processing results, and whether a file may be delivered.
 namespace kova::store {
 
-struct MediaFile {
-  int64_t id = 0;
-  int64_t creator = 0;
-  std::optional<int64_t> post;
-  std::string type;
-  std::string supertype;  // "image" or "video"
-  std::string host_id;
-  // "waiting" (slot open), "uploading" (video chunks arriving), "processing", "ready", "failed"
-  std::string status;
-  std::optional<int64_t> size;  // declared, then the stored size
-  std::optional<int64_t> width;
-  std::optional<int64_t> height;
-  std::optional<double> duration;
-  std::string token_digest;
-  std::optional<int64_t> upload_expires;
-  int64_t received = 0;
-  std::optional<std::string> failure;
-  bool animated = false;
-  int64_t created = 0;
-  std::optional<int64_t> updated;
-};
+// The media services' name for a stored file.
+using MediaFile = FileRow;
 
 std::optional<MediaFile> find_media_file(Database& db, int64_t id);
 std::optional<MediaFile> find_media_file_by_host_id(Database& db, std::string_view host_id);

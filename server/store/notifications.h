@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 namespace kova::store {
@@ -26,6 +27,25 @@ struct NotificationRow {
   // the interface can word it in the reader's language; title and body stay the English wording.
   std::optional<std::string> type = std::nullopt;
   std::map<std::string, std::string> data = {};
+
+  bool operator==(const NotificationRow&) const = default;
+};
+
+inline constexpr Table kNotificationsTable{
+    "notifications",
+    column<&NotificationRow::id>("id"),
+    column<&NotificationRow::user>("user"),
+    column<&NotificationRow::title>("title"),
+    column<&NotificationRow::subtitle>("subtitle"),
+    column<&NotificationRow::body>("body"),
+    column<&NotificationRow::icon>("icon"),
+    column<&NotificationRow::href>("href"),
+    column<&NotificationRow::posted>("posted"),
+    column<&NotificationRow::read>("read"),
+    column<&NotificationRow::points>("points"),
+    column<&NotificationRow::quellum>("quellum"),
+    column<&NotificationRow::type>("type"),
+    column<&NotificationRow::data, JsonTextMap>("data"),
 };
 
 struct NotificationCounts {

@@ -5,33 +5,6 @@
 namespace kova::store {
 namespace {
 
-#define POST_COLUMNS                                                                                             \
-  "id, author, body, title, group_id, reply_to, echoing, score, likes, echoes, replies, publish, draft_expires," \
-  " created, updated"
-// What reads select: the written columns and the counts kept beside them.
-#define POST_SELECT POST_COLUMNS ", views"
-
-PostRow read_post_columns(const Query& q) {
-  PostRow p;
-  p.id = q.integer(0);
-  p.author = q.integer(1);
-  p.body = q.optional_text(2);
-  p.title = q.optional_text(3);
-  p.group_id = q.optional_integer(4);
-  p.reply_to = q.optional_integer(5);
-  p.echoing = q.optional_integer(6);
-  p.score = q.integer(7);
-  p.likes = q.integer(8);
-  p.echoes = q.integer(9);
-  p.replies = q.integer(10);
-  p.publish = q.optional_integer(11);
-  p.draft_expires = q.optional_integer(12);
-  p.created = q.integer(13);
-  p.updated = q.optional_integer(14);
-  p.views = q.integer(15);
-  return p;
-}
-
 std::vector<int64_t> attachments_of(Database& db, int64_t post) {
   auto q = db.query("SELECT id FROM files WHERE post = ?1 ORDER BY position");
   q.bind(1, post);
@@ -39,33 +12,32 @@ std::vector<int64_t> attachments_of(Database& db, int64_t post) {
 }
 
 std::vector<PostRow> read_posts(Database& db, Query& q) {
-  auto posts = q.rows(read_post_columns);
+  auto posts = kPostsTable.read_all(q);
   for (auto& post : posts) post.attachments = attachments_of(db, post.id);
   return posts;
 }
 
 std::string json_ids(const std::vector<int64_t>& ids) { return nlohmann::json(ids).dump(); }
 
-ReactionRow read_reaction(const Query& q) {
-  return ReactionRow{q.integer(0), q.integer(1), q.text(2), q.integer(3), q.optional_integer(4)};
+// The user's reactions to the posts they may see.
+std::string select_reactions_to_visible_posts(std::string_view rest) {
+  return "SELECT " + kReactionsTable.list("r") +
+         " FROM reactions r JOIN posts ON posts.id = r.post WHERE r.user = ?1 AND " POST_VISIBLE_TO_VIEWER " " +
+         std::string(rest);
 }
 
 }  // namespace
 
-void insert_post(Database& db, const PostRow& p) {
-  auto q = db.query("INSERT INTO posts (" POST_COLUMNS
-                    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
-  q.bind(1, p.id).bind(2, p.author).bind(3, p.body).bind(4, p.title).bind(5, p.group_id).bind(6, p.reply_to);
-  q.bind(7, p.echoing).bind(8, p.score).bind(9, p.likes).bind(10, p.echoes).bind(11, p.replies);
-  q.bind(12, p.publish).bind(13, p.draft_expires).bind(14, p.created).bind(15, p.updated).run();
+void insert_post(Database& db, const PostRow& post) {
+  static const std::string sql = kPostsTable.insert();
+  auto q = db.query(sql.c_str());
+  kPostsTable.bind(q, post).run();
 }
 
 std::optional<PostRow> find_post(Database& db, int64_t id) {
-  auto q = db.query("SELECT " POST_SELECT " FROM posts WHERE id = ?1");
-  q.bind(1, id);
-  if (!q.step()) return std::nullopt;
-  auto post = read_post_columns(q);
-  post.attachments = attachments_of(db, post.id);
+  static const std::string sql = kPostsTable.select("WHERE id = ?1");
+  auto post = kPostsTable.read_first(db.query(sql.c_str()).bind(1, id));
+  if (post) post->attachments = attachments_of(db, post->id);
   return post;
 }
 
@@ -118,12 +90,13 @@ std::vector<int64_t> hot_post_ids(Database& db, const HotQuery& h) {
 }
 
 std::vector<PostRow> feed_posts(Database& db, const FeedQuery& f) {
-  auto q = db.query(
-      "SELECT " POST_SELECT " FROM posts WHERE " POST_VISIBLE_TO_VIEWER " AND reply_to IS NULL"
+  static const std::string sql = kPostsTable.select(
+      "WHERE " POST_VISIBLE_TO_VIEWER " AND reply_to IS NULL"
       " AND (?1 = '[]' AND ?2 = '[]' OR author IN (SELECT value FROM json_each(?1))"
       "      OR group_id IN (SELECT value FROM json_each(?2)))"
       " AND (?3 IS NULL OR publish < ?3) AND (?4 IS NULL OR id < ?4)"
       " ORDER BY publish DESC, id DESC LIMIT ?5");
+  auto q = db.query(sql.c_str());
   q.bind(1, json_ids(f.authors)).bind(2, json_ids(f.groups)).bind(3, f.before_publish).bind(4, f.before_id);
   q.bind(5, f.limit);
   bind_viewer(q, f.viewer);
@@ -131,47 +104,48 @@ std::vector<PostRow> feed_posts(Database& db, const FeedQuery& f) {
 }
 
 std::vector<PostRow> replies_of(Database& db, int64_t post, const PostViewer& viewer) {
-  auto q = db.query("SELECT " POST_SELECT " FROM posts WHERE reply_to = ?1 AND " POST_VISIBLE_TO_VIEWER
-                    " ORDER BY publish, id");
+  static const std::string sql =
+      kPostsTable.select("WHERE reply_to = ?1 AND " POST_VISIBLE_TO_VIEWER " ORDER BY publish, id");
+  auto q = db.query(sql.c_str());
   q.bind(1, post);
   bind_viewer(q, viewer);
   return read_posts(db, q);
 }
 
 std::optional<ReactionRow> find_reaction(Database& db, int64_t user, int64_t post) {
-  auto q = db.query("SELECT user, post, type, created, updated FROM reactions WHERE user = ?1 AND post = ?2");
+  static const std::string sql = kReactionsTable.select("WHERE user = ?1 AND post = ?2");
+  auto q = db.query(sql.c_str());
   q.bind(1, user).bind(2, post);
-  if (!q.step()) return std::nullopt;
-  return read_reaction(q);
+  return kReactionsTable.read_first(q);
 }
 
-void save_reaction(Database& db, const ReactionRow& r) {
-  auto q = db.query(
-      "INSERT INTO reactions (user, post, type, created, updated) VALUES (?1, ?2, ?3, ?4, ?5)"
-      " ON CONFLICT (user, post) DO UPDATE SET type = excluded.type, updated = excluded.updated");
-  q.bind(1, r.user).bind(2, r.post).bind(3, r.type).bind(4, r.created).bind(5, r.updated).run();
+// A changed reaction keeps the time it was first given.
+void save_reaction(Database& db, const ReactionRow& reaction) {
+  static const std::string sql = kReactionsTable.insert(
+      {}, " ON CONFLICT (user, post) DO UPDATE SET type = excluded.type, updated = excluded.updated");
+  auto q = db.query(sql.c_str());
+  kReactionsTable.bind(q, reaction).run();
 }
 
 void delete_reaction(Database& db, int64_t user, int64_t post) {
   db.query("DELETE FROM reactions WHERE user = ?1 AND post = ?2").bind(1, user).bind(2, post).run();
 }
 
-#define REACTION_OF_VISIBLE_POST                                                                           \
-  "SELECT r.user, r.post, r.type, r.created, r.updated FROM reactions r JOIN posts ON posts.id = r.post" \
-  " WHERE r.user = ?1 AND " POST_VISIBLE_TO_VIEWER
-
 std::vector<ReactionRow> reactions_of(Database& db, const PostViewer& user, const std::vector<int64_t>& posts) {
-  auto q = db.query(REACTION_OF_VISIBLE_POST " AND r.post IN (SELECT value FROM json_each(?2))");
+  static const std::string sql = select_reactions_to_visible_posts("AND r.post IN (SELECT value FROM json_each(?2))");
+  auto q = db.query(sql.c_str());
   q.bind(1, user.user).bind(2, json_ids(posts));
   bind_viewer(q, user);
-  return q.rows(read_reaction);
+  return kReactionsTable.read_all(q);
 }
 
 std::vector<ReactionRow> all_reactions_of(Database& db, const PostViewer& user, int64_t limit) {
-  auto q = db.query(REACTION_OF_VISIBLE_POST " ORDER BY coalesce(r.updated, r.created) DESC LIMIT ?2");
+  static const std::string sql =
+      select_reactions_to_visible_posts("ORDER BY coalesce(r.updated, r.created) DESC LIMIT ?2");
+  auto q = db.query(sql.c_str());
   q.bind(1, user.user).bind(2, limit);
   bind_viewer(q, user);
-  return q.rows(read_reaction);
+  return kReactionsTable.read_all(q);
 }
 
 void delete_expired_drafts(Database& db, int64_t now) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 #include "store/post_visibility.h"
 
@@ -29,6 +30,30 @@ struct PostRow {
   int64_t created = 0;
   std::optional<int64_t> updated;
   std::vector<int64_t> attachments;
+
+  bool operator==(const PostRow&) const = default;
+};
+
+// The attachments are files that name the post (store/files.h); the view count is kept by
+// record_post_view.
+inline constexpr Table kPostsTable{
+    "posts",
+    column<&PostRow::id>("id"),
+    column<&PostRow::author>("author"),
+    column<&PostRow::body>("body"),
+    column<&PostRow::title>("title"),
+    column<&PostRow::group_id>("group_id"),
+    column<&PostRow::reply_to>("reply_to"),
+    column<&PostRow::echoing>("echoing"),
+    column<&PostRow::score>("score"),
+    column<&PostRow::likes>("likes"),
+    column<&PostRow::echoes>("echoes"),
+    column<&PostRow::replies>("replies"),
+    kept<&PostRow::views>("views"),
+    column<&PostRow::publish>("publish"),
+    column<&PostRow::draft_expires>("draft_expires"),
+    column<&PostRow::created>("created"),
+    column<&PostRow::updated>("updated"),
 };
 
 struct ReactionRow {
@@ -37,6 +62,17 @@ struct ReactionRow {
   std::string type;
   int64_t created = 0;
   std::optional<int64_t> updated;
+
+  bool operator==(const ReactionRow&) const = default;
+};
+
+inline constexpr Table kReactionsTable{
+    "reactions",
+    column<&ReactionRow::user>("user"),
+    column<&ReactionRow::post>("post"),
+    column<&ReactionRow::type>("type"),
+    column<&ReactionRow::created>("created"),
+    column<&ReactionRow::updated>("updated"),
 };
 
 void insert_post(Database& db, const PostRow& post);

@@ -3,15 +3,15 @@
 namespace kova::store {
 
 void insert_session(Database& db, const std::string& id_hash, int64_t user, int64_t created, int64_t expires) {
-  auto q = db.query("INSERT INTO sessions (id_hash, user, created, expires) VALUES (?1, ?2, ?3, ?4)");
-  q.bind_blob(1, id_hash).bind(2, user).bind(3, created).bind(4, expires).run();
+  static const std::string sql = kSessionsTable.insert({"id_hash"});
+  auto q = db.query(sql.c_str());
+  q.bind_blob(1, id_hash);
+  kSessionsTable.bind(q, SessionRow{user, created, expires}, 2).run();
 }
 
 std::optional<SessionRow> find_session(Database& db, const std::string& id_hash) {
-  auto q = db.query("SELECT user, expires FROM sessions WHERE id_hash = ?1");
-  q.bind_blob(1, id_hash);
-  if (!q.step()) return std::nullopt;
-  return SessionRow{q.integer(0), q.integer(1)};
+  static const std::string sql = kSessionsTable.select("WHERE id_hash = ?1");
+  return kSessionsTable.read_first(db.query(sql.c_str()).bind_blob(1, id_hash));
 }
 
 void delete_session(Database& db, const std::string& id_hash) {
@@ -26,20 +26,16 @@ std::vector<std::string> delete_user_sessions(Database& db, int64_t user) {
   return hashes;
 }
 
-void insert_sign_in_token(Database& db, const std::string& token_hash, const SignInTokenRow& t) {
-  auto q = db.query(
-      "INSERT INTO sign_in_tokens (token_hash, purpose, email, code_hash, expires, failed_attempts, voided)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  q.bind_blob(1, token_hash).bind(2, t.purpose).bind(3, t.email).bind_blob(4, t.code_hash).bind(5, t.expires);
-  q.bind(6, t.failed_attempts).bind(7, t.voided).run();
+void insert_sign_in_token(Database& db, const std::string& token_hash, const SignInTokenRow& token) {
+  static const std::string sql = kSignInTokensTable.insert({"token_hash"});
+  auto q = db.query(sql.c_str());
+  q.bind_blob(1, token_hash);
+  kSignInTokensTable.bind(q, token, 2).run();
 }
 
 std::optional<SignInTokenRow> find_sign_in_token(Database& db, const std::string& token_hash) {
-  auto q = db.query(
-      "SELECT purpose, email, code_hash, expires, failed_attempts, voided FROM sign_in_tokens WHERE token_hash = ?1");
-  q.bind_blob(1, token_hash);
-  if (!q.step()) return std::nullopt;
-  return SignInTokenRow{q.text(0), q.text(1), q.text(2), q.integer(3), q.integer(4), q.integer(5) != 0};
+  static const std::string sql = kSignInTokensTable.select("WHERE token_hash = ?1");
+  return kSignInTokensTable.read_first(db.query(sql.c_str()).bind_blob(1, token_hash));
 }
 
 void record_failed_attempt(Database& db, const std::string& token_hash, bool void_now) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // Sessions and sign-in tokens, each stored under the digest of its secret.
@@ -12,7 +13,18 @@ namespace kova::store {
 
 struct SessionRow {
   int64_t user = 0;
+  int64_t created = 0;
   int64_t expires = 0;
+
+  bool operator==(const SessionRow&) const = default;
+};
+
+// Keyed by id_hash, kept apart from the record.
+inline constexpr Table kSessionsTable{
+    "sessions",
+    column<&SessionRow::user>("user"),
+    column<&SessionRow::created>("created"),
+    column<&SessionRow::expires>("expires"),
 };
 
 void insert_session(Database& db, const std::string& id_hash, int64_t user, int64_t created, int64_t expires);
@@ -28,6 +40,19 @@ struct SignInTokenRow {
   int64_t expires = 0;
   int64_t failed_attempts = 0;
   bool voided = false;
+
+  bool operator==(const SignInTokenRow&) const = default;
+};
+
+// Keyed by token_hash, kept apart from the record.
+inline constexpr Table kSignInTokensTable{
+    "sign_in_tokens",
+    column<&SignInTokenRow::purpose>("purpose"),
+    column<&SignInTokenRow::email>("email"),
+    column<&SignInTokenRow::code_hash, Blob>("code_hash"),
+    column<&SignInTokenRow::expires>("expires"),
+    column<&SignInTokenRow::failed_attempts>("failed_attempts"),
+    column<&SignInTokenRow::voided>("voided"),
 };
 
 void insert_sign_in_token(Database& db, const std::string& token_hash, const SignInTokenRow& token);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // The shop's tables: items for sale, each user's currency balance, purchases, inventory with the
@@ -25,6 +26,24 @@ struct ShopItemRow {
   std::optional<int64_t> stock;
   bool active = true;
   int64_t created = 0;
+
+  bool operator==(const ShopItemRow&) const = default;
+};
+
+// Names and descriptions in other languages are rows of shop_item_texts.
+inline constexpr Table kShopItemsTable{
+    "shop_items",
+    column<&ShopItemRow::id>("id"),
+    translated<&ShopItemRow::name>("name"),
+    translated<&ShopItemRow::description>("description"),
+    column<&ShopItemRow::icon>("icon"),
+    column<&ShopItemRow::category>("category"),
+    column<&ShopItemRow::item_type>("item_type"),
+    column<&ShopItemRow::price>("price"),
+    column<&ShopItemRow::slot>("slot"),
+    column<&ShopItemRow::stock>("stock"),
+    column<&ShopItemRow::active>("active"),
+    column<&ShopItemRow::created>("created"),
 };
 
 struct PurchaseRow {
@@ -34,6 +53,18 @@ struct PurchaseRow {
   int64_t quantity = 0;
   int64_t quellum_spent = 0;
   int64_t created = 0;
+
+  bool operator==(const PurchaseRow&) const = default;
+};
+
+// The item is read from shop_items beside the purchase; the purchase names it by the column item.
+inline constexpr Table kShopPurchasesTable{
+    "shop_purchases",
+    column<&PurchaseRow::id>("id"),
+    column<&PurchaseRow::user>("user"),
+    column<&PurchaseRow::quantity>("quantity"),
+    column<&PurchaseRow::quellum_spent>("quellum_spent"),
+    column<&PurchaseRow::created>("created"),
 };
 
 struct InventoryRow {
@@ -42,6 +73,17 @@ struct InventoryRow {
   std::string origin;  // "purchase" or "gift"
   bool equipped = false;
   int64_t created = 0;
+
+  bool operator==(const InventoryRow&) const = default;
+};
+
+// Keyed by user and item, kept apart from the record; the item is read from shop_items beside it.
+inline constexpr Table kInventoryTable{
+    "inventory",
+    column<&InventoryRow::quantity>("quantity"),
+    column<&InventoryRow::origin>("origin"),
+    column<&InventoryRow::equipped>("equipped"),
+    column<&InventoryRow::created>("created"),
 };
 
 struct CheckoutRow {
@@ -50,12 +92,34 @@ struct CheckoutRow {
   std::string offer;  // the pack ("pack1"…) or the interval ("monthly", "yearly")
   int64_t created = 0;
   std::optional<int64_t> completed;
+
+  bool operator==(const CheckoutRow&) const = default;
+};
+
+// Keyed by token_hash, kept apart from the record.
+inline constexpr Table kCheckoutsTable{
+    "checkouts",
+    column<&CheckoutRow::user>("user"),
+    column<&CheckoutRow::kind>("kind"),
+    column<&CheckoutRow::offer>("offer"),
+    column<&CheckoutRow::created>("created"),
+    column<&CheckoutRow::completed>("completed"),
 };
 
 struct SubscriptionRow {
   std::string tier;
   int64_t expires = 0;
   bool cancel_at_period_end = false;
+
+  bool operator==(const SubscriptionRow&) const = default;
+};
+
+// Keyed by user, kept apart from the record.
+inline constexpr Table kSubscriptionsTable{
+    "subscriptions",
+    column<&SubscriptionRow::tier>("tier"),
+    column<&SubscriptionRow::expires>("expires"),
+    column<&SubscriptionRow::cancel_at_period_end>("cancel_at_period_end"),
 };
 
 void insert_shop_item(Database& db, const ShopItemRow& item);

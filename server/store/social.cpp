@@ -44,17 +44,16 @@ int64_t count_followees(Database& db, int64_t user) {
 }
 
 std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b) {
-  auto q = db.query(
-      "SELECT id, requester, addressee, accepted FROM friendships WHERE pair_low = min(?1, ?2) AND pair_high = "
-      "max(?1, ?2)");
+  static const std::string sql = kFriendshipsTable.select("WHERE pair_low = min(?1, ?2) AND pair_high = max(?1, ?2)");
+  auto q = db.query(sql.c_str());
   q.bind(1, a).bind(2, b);
-  if (!q.step()) return std::nullopt;
-  return FriendshipRow{q.integer(0), q.integer(1), q.integer(2), q.optional_integer(3)};
+  return kFriendshipsTable.read_first(q);
 }
 
 void insert_friend_request(Database& db, int64_t id, int64_t requester, int64_t addressee, int64_t now) {
-  auto q = db.query("INSERT INTO friendships (id, requester, addressee, created) VALUES (?1, ?2, ?3, ?4)");
-  q.bind(1, id).bind(2, requester).bind(3, addressee).bind(4, now).run();
+  static const std::string sql = kFriendshipsTable.insert();
+  auto q = db.query(sql.c_str());
+  kFriendshipsTable.bind(q, FriendshipRow{id, requester, addressee, std::nullopt, now}).run();
 }
 
 void accept_friendship(Database& db, int64_t id, int64_t now) {

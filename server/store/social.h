@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 // Follows and friendships between users.
@@ -25,6 +26,18 @@ struct FriendshipRow {
   int64_t requester = 0;
   int64_t addressee = 0;
   std::optional<int64_t> accepted;
+  int64_t created = 0;
+
+  bool operator==(const FriendshipRow&) const = default;
+};
+
+inline constexpr Table kFriendshipsTable{
+    "friendships",
+    column<&FriendshipRow::id>("id"),
+    column<&FriendshipRow::requester>("requester"),
+    column<&FriendshipRow::addressee>("addressee"),
+    column<&FriendshipRow::accepted>("accepted"),
+    column<&FriendshipRow::created>("created"),
 };
 
 std::optional<FriendshipRow> find_friendship(Database& db, int64_t a, int64_t b);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/columns.h"
 #include "store/database.h"
 
 namespace kova::store {
@@ -31,6 +32,32 @@ struct UserRow {
   int64_t last_super = 0;
   int64_t created = 0;
   std::optional<int64_t> updated;
+
+  bool operator==(const UserRow&) const = default;
+};
+
+inline constexpr Table kUsersTable{
+    "users",
+    column<&UserRow::id>("id"),
+    column<&UserRow::email>("email"),
+    column<&UserRow::username>("username"),
+    column<&UserRow::slug>("slug"),
+    column<&UserRow::name>("name"),
+    column<&UserRow::bio>("bio"),
+    column<&UserRow::chat_color>("chat_color"),
+    column<&UserRow::profile_picture>("profile_picture"),
+    column<&UserRow::password_hash>("password_hash"),
+    column<&UserRow::bot>("bot"),
+    column<&UserRow::staff>("staff"),
+    column<&UserRow::points>("points"),
+    column<&UserRow::post_count>("post_count"),
+    column<&UserRow::group_limit>("group_limit"),
+    column<&UserRow::dm_preference>("dm_preference"),
+    column<&UserRow::joined>("joined"),
+    column<&UserRow::last_login>("last_login"),
+    column<&UserRow::last_super>("last_super"),
+    column<&UserRow::created>("created"),
+    column<&UserRow::updated>("updated"),
 };
 
 std::optional<UserRow> find_user(Database& db, int64_t id);
@@ -56,6 +83,17 @@ struct BadgeRow {
   std::string icon;
   std::optional<std::string> description;
   int64_t created = 0;
+
+  bool operator==(const BadgeRow&) const = default;
+};
+
+inline constexpr Table kBadgesTable{
+    "badges",
+    column<&BadgeRow::id>("id"),
+    column<&BadgeRow::name>("name"),
+    column<&BadgeRow::icon>("icon"),
+    column<&BadgeRow::description>("description"),
+    column<&BadgeRow::created>("created"),
 };
 
 struct BadgeGrantRow {
@@ -63,6 +101,18 @@ struct BadgeGrantRow {
   int64_t user = 0;
   int64_t granted = 0;
   bool favorite = false;
+
+  bool operator==(const BadgeGrantRow&) const = default;
+};
+
+// A favourite's place among the user's favourites is kept in the same column (see
+// set_favorite_badges); the record only tells whether it is one.
+inline constexpr Table kBadgeGrantsTable{
+    "badge_grants",
+    column<&BadgeGrantRow::badge>("badge"),
+    column<&BadgeGrantRow::user>("user"),
+    column<&BadgeGrantRow::granted>("granted"),
+    column<&BadgeGrantRow::favorite>("favorite"),
 };
 
 std::vector<BadgeRow> all_badges(Database& db);
