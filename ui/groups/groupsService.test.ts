@@ -121,4 +121,17 @@ describe('lists', () => {
     expect(await service.members(7n)).toEqual([pixel]);
     expect(cache.users.get(5n)).toEqual(pixel);
   });
+
+  it('a new group is cached with the memberships of the groups the user is in', async () => {
+    const created = { ...group, id: 20n, slug: 'new' };
+    const owner = { ...membership(['read', 'write']), group: 20n };
+    const { cache, client, service } = setup({
+      createGroup: async () => created,
+      listGroupsImIn: async () => ({ groups: [created], groupMemberships: [owner] }),
+    });
+    expect(await service.create({ name: 'New', slug: 'new', private: true })).toEqual(created);
+    expect(client.createGroup).toHaveBeenCalledWith({ name: 'New', slug: 'new', private: true });
+    expect(cache.groups.get(20n)).toEqual(created);
+    expect(isMember(cache, 1n, 20n)).toBe(true);
+  });
 });

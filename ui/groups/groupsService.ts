@@ -3,7 +3,7 @@
 // membership that grants nothing yet), which is remembered apart.
 import { perApp } from '../core/areaService';
 import type { AuthStore } from '../core/session/authStore.svelte';
-import { pairKey, type EntityCache } from '../core/stores/storeContext.svelte';
+import { cacheGroups, pairKey, type EntityCache } from '../core/stores/storeContext.svelte';
 import type { ServiceClient } from '../service/client';
 import type { Group, User } from '../service/records';
 import { cachedGroup } from './groupLookup';
@@ -67,6 +67,17 @@ export class GroupsService {
       console.error('Failed to load group members:', error);
       return [];
     }
+  }
+
+  /**
+   * A new group, listed with the groups the user is in (the owner's membership comes with that
+   * list); a refusal is thrown for the dialog to show.
+   */
+  async create(fields: { name: string; slug: string; private: boolean }): Promise<Group> {
+    const group = await this.client.createGroup(fields);
+    const mine = await this.client.listGroupsImIn();
+    cacheGroups(this.cache, [group, ...mine.groups], mine.groupMemberships);
+    return group;
   }
 
   /** Joins the group, or asks to when it is private; a refusal is logged and changes nothing. */

@@ -12,10 +12,16 @@ afterEach(() => vi.restoreAllMocks());
 describe('ProfilesService', () => {
   it('keeps every user it looks up in the cache', async () => {
     const cache = createEntityCache();
-    const client = { getUser: vi.fn(async () => pixel), getUserByName: vi.fn(async () => ({ ...pixel, id: 8n })) };
+    const client = {
+      getUser: vi.fn(async () => pixel),
+      getUserByName: vi.fn(async () => ({ ...pixel, id: 8n })),
+      updateProfile: vi.fn(async () => ({ ...pixel, id: 9n, name: 'Pix' })),
+    };
     const profiles = new ProfilesService(client as unknown as ServiceClient, cache);
     expect(await profiles.user(7n)).toBe(pixel);
     await profiles.userByName('pixel');
+    await profiles.updateProfile({ name: 'Pix', bio: '' });
+    expect(cache.users.get(9n)?.name).toBe('Pix');
     expect(cache.users.get(7n)).toBe(pixel);
     expect(cache.users.get(8n)?.username).toBe('pixel');
   });

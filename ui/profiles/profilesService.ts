@@ -22,6 +22,11 @@ export class ProfilesService {
     return this.keep(await this.client.getUserByName(username));
   }
 
+  /** Saves one's display name and bio (empty removes them); a refusal is thrown for the dialog to show. */
+  async updateProfile(fields: { name: string; bio: string }): Promise<ProfileUser> {
+    return this.keep(await this.client.updateProfile(fields));
+  }
+
   /** The platform's badges, loaded once the first time a card needs them; after a failure (logged) the next card asks again. */
   loadBadges(): Promise<void> {
     this.badgesLoading ??= this.client
