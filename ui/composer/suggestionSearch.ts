@@ -2,6 +2,7 @@
 // entity cache (so finished mentions of those users are recognised) and becomes list items.
 // Records without an id or without the field a pick inserts are dropped; an answer that is not a
 // list is an error.
+import { perApp } from '../core/areaService';
 import type { ServiceClient } from '../service/client';
 import type { Game, Group, User } from '../service/records';
 import type { EntityCache } from '../core/stores/storeContext.svelte';
@@ -69,3 +70,6 @@ export function createSuggestionSearch(client: SuggestClient, cache: SuggestCach
     return games.map((game) => item(kind, game.id, game, game.slug));
   };
 }
+
+/** The composer's suggestion search on the app's service and cache, one per app context. */
+export const suggestionSearch = perApp((app) => createSuggestionSearch(app.connection.client, app.cache));
