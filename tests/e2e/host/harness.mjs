@@ -117,7 +117,22 @@ export function startProgram(env, args = []) {
   return child;
 }
 
-// A WebDriver session on the real program; the program runs with automation allowed.
+// The pages' console reaches the program's output when its console target logs at debug, one
+// line a message: "<script>:<line>:<column>: CONSOLE ERROR <text>".
+const PAGE_CONSOLE = 'kova_desktop_lib::console=debug';
+const CONSOLE_ERROR = /: CONSOLE ERROR (.*)$/;
+
+/** The errors the pages logged or threw in `output` that match none of `expected`. */
+export function unexpectedPageErrors(output, expected) {
+  return output
+    .split('\n')
+    .map((line) => CONSOLE_ERROR.exec(line)?.[1])
+    .filter((text) => text !== undefined && !expected.some((pattern) => pattern.test(text)));
+}
+
+// A WebDriver session on the real program; the program runs with automation allowed. Closing it
+// fails when a page logged an error or threw one that the test did not announce with
+// `expectPageErrors` (an error it causes on purpose).
 export class HostSession {
   // `binary` is the program to drive: the build's unless a benchmark compares builds.
   static async start(environment, binary = hostBinary) {
@@ -125,8 +140,9 @@ export class HostSession {
     // The program inherits the driver's output streams (its log is read from there), its folder
     // and its core-dump limit (a crash of any of its processes leaves a core in that folder).
     const folder = crashFolder(environment.home);
+    const log = [environment.env.KOVA_LOG, PAGE_CONSOLE].filter(Boolean).join(',');
     const driver = spawn(...withCoreDumps('WebKitWebDriver', [`--port=${port}`]), {
-      env: { ...environment.env, KOVA_AUTOMATION: '1' },
+      env: { ...environment.env, KOVA_AUTOMATION: '1', KOVA_LOG: log },
       cwd: folder,
       stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -140,7 +156,10 @@ export class HostSession {
       const created = await post(`${base}/session`, {
         capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
       });
-      return new HostSession(driver, base, created.sessionId);
+      const session = new HostSession(driver, base, created.sessionId);
+      // a program given no service of its own finds none at the built address
+      if (!environment.env.KOVA_API_BASE) session.expectPageErrors(/: Could not connect to 127\.0\.0\.1: Connection refused$/);
+      return session;
     } catch (error) {
       // a session that never started leaves no driver (nor program) behind
       await endDriver(driver);
@@ -152,6 +171,12 @@ export class HostSession {
   constructor(driver, base, id) {
     this.driver = driver;
     this.url = `${base}/session/${id}`;
+    this.expectedErrors = [];
+  }
+
+  /** Errors matching `patterns` are ones the test causes on purpose. */
+  expectPageErrors(...patterns) {
+    this.expectedErrors.push(...patterns);
   }
 
   // What the program has logged so far.
@@ -225,6 +250,8 @@ export class HostSession {
   async close() {
     await endDriver(this.driver, this.url);
     await failOnCrash(this.driver.crashes, `the program (${this.output.slice(-2000)})`);
+    const unexpected = unexpectedPageErrors(this.output, this.expectedErrors);
+    if (unexpected.length > 0) throw new Error(`The program's pages had errors:\n${unexpected.join('\n')}`);
   }
 }
 
