@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
+#include "backup/daily_snapshots.h"
+#include "backup/make_backup.h"
+#include "backup/restore_backup.h"
 #include "media/media_server.h"
 #include "net/server.h"
 #include "options.h"
@@ -64,6 +68,36 @@ void seed(kova::routes::Context& ctx) {
   }
 }
 
+// Serves until a signal stops the service; returns once both servers have written the answers
+// they had in flight.
+void serve(const kova::Options& options, const kova::tls::CertificateFiles& certificates, kova::routes::Context& ctx) {
+  kova::Service service(ctx);
+  kova::net::ServerConfig config;
+  config.port = options.port;
+  config.certificate_chain = certificates.chain;
+  config.private_key = certificates.private_key;
+  config.ui_root = options.ui_dir;
+  config.max_connections = options.max_connections;
+  kova::net::Server server(config, service);
+  const auto port = std::to_string(server.port());
+  const std::vector<std::string> page_origins = {"https://127.0.0.1:" + port, "https://localhost:" + port,
+                                                 "kova-app://localhost"};
+  server.allow_origins(page_origins);
+  ctx.hub.attach(server.streams());
+  kova::media::MediaServer media(
+      {options.data_dir / "kova.db", ctx.settings.media.folder, media_port_of(options, server.port()),
+       certificates.chain, certificates.private_key, page_origins, now_ms});
+  ctx.settings.media.base = media.base();
+  media.start();
+  server.on_stopping([&media] { media.stop(); });
+
+  std::cout << "KOVA local service listening on https://127.0.0.1:" << port << "\n"
+            << "Certificate authority: " << certificates.authority.string() << "\n"
+            << "KOVA media services listening on " << media.base() << "\n"
+            << "Outbox (sign-in codes): " << ctx.outbox.file().string() << std::endl;
+  server.run(true);
+}
+
 int run(const kova::Options& options) {
   std::filesystem::create_directories(options.data_dir);
   std::filesystem::permissions(options.data_dir, std::filesystem::perms::owner_all);
@@ -80,32 +114,35 @@ int run(const kova::Options& options) {
   kova::routes::Context ctx{db, ids, outbox, hub, settings, now_ms};
   if (options.seed_demo) seed(ctx);
 
-  kova::Service service(ctx);
-  kova::net::ServerConfig config;
-  config.port = options.port;
-  config.certificate_chain = certificates.chain;
-  config.private_key = certificates.private_key;
-  config.ui_root = options.ui_dir;
-  config.max_connections = options.max_connections;
-  kova::net::Server server(config, service);
-  const auto port = std::to_string(server.port());
-  const std::vector<std::string> page_origins = {"https://127.0.0.1:" + port, "https://localhost:" + port,
-                                                 "kova-app://localhost"};
-  server.allow_origins(page_origins);
-  hub.attach(server.streams());
-  kova::media::MediaServer media(
-      {options.data_dir / "kova.db", ctx.settings.media.folder, media_port_of(options, server.port()),
-       certificates.chain, certificates.private_key, page_origins, now_ms});
-  ctx.settings.media.base = media.base();
-  media.start();
-
-  std::cout << "KOVA local service listening on https://127.0.0.1:" << port << "\n"
-            << "Certificate authority: " << certificates.authority.string() << "\n"
-            << "KOVA media services listening on " << media.base() << "\n"
-            << "Outbox (sign-in codes): " << outbox.file().string() << std::endl;
-  server.run(true);
+  std::optional<kova::backup::DailySnapshots> snapshots;
+  if (options.daily_snapshots) snapshots.emplace(options.data_dir);
+  serve(options, certificates, ctx);
+  snapshots.reset();
+  // Every write is folded into the database file, so a stopped service leaves no write-ahead log.
+  db.query("PRAGMA wal_checkpoint(TRUNCATE)").run();
   std::cout << "KOVA local service stopped" << std::endl;
   return 0;
+}
+
+int back_up(const kova::Options& options) {
+  const auto manifest =
+      kova::backup::make_backup(options.data_dir, options.backup_folder, kova::backup::MediaCopy::copy);
+  std::cout << "Backup of " << options.data_dir.string() << " written to " << options.backup_folder.string()
+            << ": the database and " << manifest.media.size() << " media files" << std::endl;
+  return 0;
+}
+
+int restore(const kova::Options& options) {
+  const auto manifest = kova::backup::restore_backup(options.backup_folder, options.data_dir);
+  std::cout << "Backup of " << manifest.created << " restored into " << options.data_dir.string()
+            << ": the database and " << manifest.media.size() << " media files" << std::endl;
+  return 0;
+}
+
+int perform(const kova::Options& options) {
+  if (options.command == kova::Command::backup) return back_up(options);
+  if (options.command == kova::Command::restore) return restore(options);
+  return run(options);
 }
 
 }  // namespace
@@ -126,7 +163,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    return run(options);
+    return perform(options);
   } catch (const std::exception& error) {
     std::cerr << "kova-server: " << error.what() << "\n";
     return 1;

@@ -23,6 +23,11 @@ std::filesystem::path default_data_dir() {
 
 std::string usage() {
   return "usage: kova-server [--data DIR] [--port PORT] [--media-port PORT] [--ui DIR] [--seed demo] [--max-connections N]\n"
+         "       kova-server backup FOLDER [--data DIR]\n"
+         "       kova-server restore FOLDER [--data DIR]\n"
+         "  backup FOLDER   copy the database and the media files into a new folder, also while the\n"
+         "                  service runs\n"
+         "  restore FOLDER  restore such a folder into an empty data folder\n"
          "  --data DIR    database, certificates and outbox (default: " +
          default_data_dir().string() +
          ")\n"
@@ -36,13 +41,23 @@ std::string usage() {
          "                open connections beyond which new ones get 503 (default: 256, or less\n"
          "                when the descriptor limit is low)\n"
          "  --max-streams-per-session N, --max-streams-per-user N\n"
-         "                open streams per session (default 16) and per user (default 32)\n";
+         "                open streams per session (default 16) and per user (default 32)\n"
+         "  --daily-snapshots on|off\n"
+         "                back the data folder up into DIR/snapshots once a day, keeping the last\n"
+         "                seven (default on)\n";
 }
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
   Options options;
   options.data_dir = default_data_dir();
-  for (size_t i = 0; i < args.size(); ++i) {
+  size_t first = 0;
+  if (!args.empty() && (args[0] == "backup" || args[0] == "restore")) {
+    if (args.size() < 2 || args[1].starts_with("-")) return "missing backup folder after " + args[0];
+    options.command = args[0] == "backup" ? Command::backup : Command::restore;
+    options.backup_folder = args[1];
+    first = 2;
+  }
+  for (size_t i = first; i < args.size(); ++i) {
     const auto& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
@@ -69,6 +84,9 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       if (arg == "--max-connections") options.max_connections = count;
       if (arg == "--max-streams-per-session") options.max_streams_per_session = count;
       if (arg == "--max-streams-per-user") options.max_streams_per_user = count;
+    } else if (arg == "--daily-snapshots") {
+      if (value != "on" && value != "off") return "--daily-snapshots takes on or off, not " + value;
+      options.daily_snapshots = value == "on";
     } else if (arg == "--seed") {
       if (value != "demo") return "unknown seed: " + value + " (only \"demo\" exists)";
       options.seed_demo = true;

@@ -9,7 +9,12 @@
 
 namespace kova {
 
+// What the program is asked to do: serve, or back up or restore its data folder.
+enum class Command { serve, backup, restore };
+
 struct Options {
+  Command command = Command::serve;
+  std::filesystem::path backup_folder;  // for backup and restore
   std::filesystem::path data_dir;
   uint16_t port = 8443;
   std::optional<uint16_t> media_port;  // default: the next port (or any, when port is 0)
@@ -18,6 +23,7 @@ struct Options {
   size_t max_connections = 0;  // 0: derived from the descriptor limit
   std::optional<size_t> max_streams_per_session;
   std::optional<size_t> max_streams_per_user;
+  bool daily_snapshots = true;
   bool help = false;
 };
 

@@ -23,6 +23,9 @@ std::string lower_ascii(std::string text) {
   return text;
 }
 
+// The status text of a write refused for want of disk space.
+constexpr const char* kDiskFullReason = "Insufficient Storage: the disk is full and nothing was saved";
+
 net::Response status_only(int status, std::string reason = {}) {
   net::Response response;
   response.status = status;
@@ -92,6 +95,10 @@ net::Response Service::handle_post(const net::Request& request) {
     return status_only(error.status, error.reason);
   } catch (const codec::DecodeError&) {
     return status_only(400);
+  } catch (const store::StorageFull& error) {
+    // SQLite kept nothing of the failed write, and writes succeed again once there is room.
+    std::cerr << "route " << found->second << " failed: " << error.what() << "\n";
+    return status_only(507, kDiskFullReason);
   } catch (const std::exception& error) {
     // Database and system failures: the route name and the failure, never the request's content.
     std::cerr << "route " << found->second << " failed: " << error.what() << "\n";

@@ -37,8 +37,10 @@ class MediaServer {
 
   uint16_t port() const { return server_->port(); }
   const std::string& base() const { return ctx_->base; }
-  // Serves on a thread of its own until destroyed.
+  // Serves on a thread of its own until stopped or destroyed.
   void start();
+  // Stops as net::Server::stop() does; safe from any thread.
+  void stop() { server_->stop(); }
 
  private:
   store::Database db_;

@@ -11,7 +11,15 @@
 namespace kova::net {
 namespace {
 
+// The TLS handshake and the first request's head must come this soon after the connection opens;
+// a kept-alive connection may wait this long for its next request; a body, this long to arrive.
+constexpr auto kFirstRequestTimeout = std::chrono::seconds(10);
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kBodyTimeout = std::chrono::seconds(60);
+// At the connection cap a newcomer takes the place of a connection that has not sent its first
+// request this long after it opened, or of a kept-alive one idle this long.
+constexpr auto kFirstRequestGrace = std::chrono::seconds(2);
+constexpr auto kKeepAliveGrace = std::chrono::seconds(5);
 // A connection over the cap gets this long to say what it wants before it is dropped.
 constexpr auto kRefusalTimeout = std::chrono::seconds(5);
 // The request line and headers together, the target alone, and how many header fields.
@@ -19,8 +27,9 @@ constexpr uint32_t kHeaderLimit = 16 * 1024;
 constexpr size_t kTargetLimit = 8 * 1024;
 constexpr size_t kFieldLimit = 100;
 // After refusing a request mid-way, what the client still sends is read and dropped, up to this
-// much and this long, so that closing does not reset the connection before the answer is read.
-constexpr size_t kDrainLimit = 8 * 1024 * 1024;
+// much and for this long in all, so that closing does not reset the connection before a client
+// that sends its whole request before it reads has read the answer.
+constexpr size_t kDrainLimit = 256 * 1024 * 1024;
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
 
 HttpResponse bare_status(http::status status, std::string_view reason) {
@@ -86,22 +95,54 @@ Request to_request(const HttpRequest& request, const tcp::socket& socket) {
 HttpsSession::HttpsSession(tcp::socket&& socket, ServerState& state, ConnectionSlot slot, bool refusing)
     : stream_(std::move(socket), state.tls), state_(state), slot_(std::move(slot)), refusing_(refusing) {}
 
+HttpsSession::~HttpsSession() { stop_waiting(); }
+
 void HttpsSession::run() {
-  beast::get_lowest_layer(stream_).expires_after(refusing_ ? kRefusalTimeout : kIdleTimeout);
+  wait_for_request(refusing_ ? kRefusalTimeout : kFirstRequestTimeout,
+                   refusing_ ? IdleConnections::Clock::duration::zero() : kFirstRequestGrace);
   stream_.async_handshake(ssl::stream_base::server,
                           beast::bind_front_handler(&HttpsSession::on_handshake, shared_from_this()));
 }
 
-void HttpsSession::on_handshake(beast::error_code ec) {
-  if (ec) return;
-  do_read();
+void HttpsSession::close_waiting() {
+  waiting_ = 0;
+  slot_.release();
+  beast::get_lowest_layer(stream_).close();
 }
 
-void HttpsSession::do_read() {
+void HttpsSession::wait_for_request(IdleConnections::Clock::duration timeout, IdleConnections::Clock::duration grace) {
+  beast::get_lowest_layer(stream_).expires_after(timeout);
+  waiting_ = pool().add(weak_from_this(), grace);
+}
+
+void HttpsSession::stop_waiting() {
+  if (waiting_) pool().remove(std::exchange(waiting_, 0));
+}
+
+IdleConnections& HttpsSession::pool() { return refusing_ ? state_.waiting_refusals : state_.waiting; }
+
+void HttpsSession::on_handshake(beast::error_code ec) {
+  if (ec) return;
+  read_header();
+}
+
+void HttpsSession::read_next_request() {
+  wait_for_request(kIdleTimeout, kKeepAliveGrace);
+  read_header();
+}
+
+void HttpsSession::read_header() {
   parser_.emplace();
   parser_->body_limit(state_.config.body_limit);
   parser_->header_limit(kHeaderLimit);
-  beast::get_lowest_layer(stream_).expires_after(refusing_ ? kRefusalTimeout : kIdleTimeout);
+  http::async_read_header(stream_, buffer_, *parser_,
+                          beast::bind_front_handler(&HttpsSession::on_header, shared_from_this()));
+}
+
+void HttpsSession::on_header(beast::error_code ec, size_t) {
+  stop_waiting();
+  if (ec || parser_->is_done()) return on_read(ec, 0);
+  beast::get_lowest_layer(stream_).expires_after(refusing_ ? kRefusalTimeout : kBodyTimeout);
   http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpsSession::on_read, shared_from_this()));
 }
 
@@ -193,6 +234,7 @@ HttpResponse HttpsSession::answer_get(const HttpRequest& request) {
 }
 
 void HttpsSession::send(HttpResponse&& response) {
+  if (state_.stopping) response.keep_alive(false);
   response_ = std::make_shared<HttpResponse>(std::move(response));
   const bool close = response_->need_eof();
   http::async_write(stream_, *response_,
@@ -201,27 +243,29 @@ void HttpsSession::send(HttpResponse&& response) {
 
 void HttpsSession::on_write(bool close, beast::error_code ec, size_t) {
   if (ec) return;
-  if (close) return do_close();
+  if (close || state_.stopping) return do_close();
   response_.reset();
-  do_read();
+  read_next_request();
 }
 
 void HttpsSession::do_close() {
-  if (draining_) return do_drain();
+  if (draining_) return drain();
   beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
   stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
 }
 
-void HttpsSession::do_drain() {
+void HttpsSession::drain() {
+  draining_ = false;
   beast::get_lowest_layer(stream_).expires_after(kDrainTimeout);
+  drain_more();
+}
+
+void HttpsSession::drain_more() {
   stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, size_t bytes) {
     self->drained_ += bytes;
-    if (ec || self->drained_ >= kDrainLimit) {
-      self->draining_ = false;
-      if (ec == beast::error::timeout) return;
-      return self->do_close();
-    }
-    self->do_drain();
+    if (ec == beast::error::timeout) return;
+    if (ec || self->drained_ >= kDrainLimit) return self->do_close();
+    self->drain_more();
   });
 }
 

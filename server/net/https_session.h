@@ -15,7 +15,10 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
  public:
   // A refusing session answers its one request with 503 and closes.
   HttpsSession(tcp::socket&& socket, ServerState& state, ConnectionSlot slot, bool refusing);
+  ~HttpsSession();
   void run();
+  // Closes a connection taken off its waiting list, giving its place back at once.
+  void close_waiting();
 
  private:
   TlsStream stream_;
@@ -25,13 +28,20 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
   ServerState& state_;
   ConnectionSlot slot_;
   bool refusing_;
+  // On its pool's waiting list while it waits for a request.
+  IdleConnections::Ticket waiting_ = 0;
   // Set once a request is refused before it was read to its end.
   bool draining_ = false;
   size_t drained_ = 0;
   std::array<char, 16 * 1024> scratch_;
 
+  void wait_for_request(IdleConnections::Clock::duration timeout, IdleConnections::Clock::duration grace);
+  void stop_waiting();
+  IdleConnections& pool();
   void on_handshake(beast::error_code ec);
-  void do_read();
+  void read_next_request();
+  void read_header();
+  void on_header(beast::error_code ec, size_t bytes);
   void on_read(beast::error_code ec, size_t bytes);
   void upgrade(HttpRequest&& request);
   HttpResponse answer(const HttpRequest& request);
@@ -41,7 +51,8 @@ class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
   void send(HttpResponse&& response);
   void on_write(bool close, beast::error_code ec, size_t bytes);
   void do_close();
-  void do_drain();
+  void drain();
+  void drain_more();
 };
 
 }  // namespace kova::net

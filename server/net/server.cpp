@@ -34,6 +34,10 @@ constexpr size_t kReservedDescriptors = 48;
 constexpr size_t kMaxRefusing = 16;
 constexpr auto kFirstBackoff = std::chrono::milliseconds(10);
 constexpr auto kLongestBackoff = std::chrono::milliseconds(1000);
+// Stopping, the answers being written and the streams' closing handshakes get this long before
+// whatever is still open is dropped.
+constexpr auto kStopGrace = std::chrono::seconds(3);
+constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
 size_t connection_cap(const ServerConfig& config) {
   if (config.max_connections > 0) return config.max_connections;
@@ -62,6 +66,9 @@ struct Server::Impl final : StreamSink {
   asio::signal_set signals{io};
   asio::steady_timer accept_pause{io};
   std::chrono::milliseconds backoff{0};
+  asio::steady_timer stop_check{io};
+  std::chrono::steady_clock::time_point stop_deadline;
+  std::function<void()> on_stopping;
 
   Impl(ServerConfig config, Application& app) : state{config, app, make_tls_context(config), {}, 1} {
     state.connection_cap = connection_cap(state.config);
@@ -85,17 +92,27 @@ struct Server::Impl final : StreamSink {
     });
   }
 
+  // At the cap a newcomer takes the place of a connection that has long said nothing; with none
+  // such it is told to come back, in place of the oldest refusal still waiting when there are many.
   void start(tcp::socket socket) {
     // Small frames go out at once rather than waiting to be coalesced.
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
+    if (state.connections >= state.connection_cap) make_room(state.waiting, std::chrono::steady_clock::now());
     if (state.connections < state.connection_cap) {
       std::make_shared<HttpsSession>(std::move(socket), state, ConnectionSlot(state.connections), false)->run();
-    } else if (state.refusing < kMaxRefusing) {
-      std::make_shared<HttpsSession>(std::move(socket), state, ConnectionSlot(state.refusing), true)->run();
-    } else {
-      socket.close(ignored);
+      return;
     }
+    if (state.refusing >= kMaxRefusing) make_room(state.waiting_refusals, std::chrono::steady_clock::now());
+    if (state.refusing < kMaxRefusing) {
+      std::make_shared<HttpsSession>(std::move(socket), state, ConnectionSlot(state.refusing), true)->run();
+      return;
+    }
+    socket.close(ignored);
+  }
+
+  static void make_room(IdleConnections& pool, std::chrono::steady_clock::time_point now) {
+    if (auto session = pool.take_longest_waiting(now)) session->close_waiting();
   }
 
   // Out of descriptors the listening socket stays readable, so accepting again at once would
@@ -136,12 +153,47 @@ struct Server::Impl final : StreamSink {
     return found == state.sockets.end() ? nullptr : found->second.lock();
   }
 
-  void shut_down() {
-    signals.cancel();
+  // Stops accepting, closes the connections waiting for a request, tells every stream the
+  // service is going away, and ends once the answers in flight are written or the grace is over.
+  void stop() {
+    if (state.stopping) return;
+    state.stopping = true;
     accept_pause.cancel();
     beast::error_code ignored;
     acceptor.close(ignored);
-    io.stop();
+    for (const auto& session : state.waiting.take_all()) session->close_waiting();
+    for (const auto& session : state.waiting_refusals.take_all()) session->close_waiting();
+    std::vector<std::shared_ptr<WebSocketSession>> streams;
+    for (const auto& [id, socket] : state.sockets) {
+      if (auto stream = socket.lock()) streams.push_back(std::move(stream));
+    }
+    for (const auto& stream : streams) stream->go_away();
+    stop_deadline = std::chrono::steady_clock::now() + kStopGrace;
+    check_stopped();
+  }
+
+  void check_stopped() {
+    if (state.connections + state.refusing == 0 || std::chrono::steady_clock::now() >= stop_deadline) return io.stop();
+    stop_check.expires_after(kStopCheck);
+    stop_check.async_wait([this](beast::error_code ec) {
+      if (!ec) check_stopped();
+    });
+  }
+
+  // The first signal stops the service in order; a second ends the process at once.
+  void wait_for_signal() {
+    signals.async_wait([this](beast::error_code ec, int number) {
+      if (ec) return;
+      if (state.stopping) {
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        return;
+      }
+      std::cout << "Stopping: finishing the answers in flight (a second signal stops at once)" << std::endl;
+      if (on_stopping) on_stopping();
+      stop();
+      wait_for_signal();
+    });
   }
 };
 
@@ -157,20 +209,23 @@ void Server::allow_origins(std::vector<std::string> origins) {
 
 StreamSink& Server::streams() { return *impl_; }
 
+void Server::on_stopping(std::function<void()> task) { impl_->on_stopping = std::move(task); }
+
 void Server::run(bool stop_on_signals) {
   if (stop_on_signals) {
     impl_->signals.add(SIGINT);
     impl_->signals.add(SIGTERM);
-    impl_->signals.async_wait([this](beast::error_code ec, int) {
-      if (!ec) impl_->shut_down();
-    });
+    impl_->wait_for_signal();
   }
   impl_->accept();
   impl_->io.run();
+  // Signals from here on take their default course: the process ends at once.
+  beast::error_code ignored;
+  impl_->signals.clear(ignored);
 }
 
 void Server::stop() {
-  asio::post(impl_->io, [this] { impl_->shut_down(); });
+  asio::post(impl_->io, [this] { impl_->stop(); });
 }
 
 }  // namespace kova::net

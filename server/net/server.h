@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +39,13 @@ class Server {
   // Pages of these origins may open streams and call routes; known only once the port is.
   void allow_origins(std::vector<std::string> origins);
   StreamSink& streams();
-  // Serves until stop() or, when asked, SIGINT/SIGTERM.
+  // Serves until stop() or, when asked, SIGINT/SIGTERM (a second signal ends the process at once).
   void run(bool stop_on_signals);
-  // Safe from any thread.
+  // Runs on the I/O thread when a signal starts the stop.
+  void on_stopping(std::function<void()> task);
+  // Stops accepting, tells open streams the service is going away (1001), writes the answers in
+  // flight and returns from run() once they are out or a few seconds have passed. Safe from any
+  // thread.
   void stop();
 
  private:

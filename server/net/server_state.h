@@ -6,6 +6,7 @@
 
 #include "net/application.h"
 #include "net/beast.h"
+#include "net/idle_connections.h"
 #include "net/server.h"
 
 namespace kova::net {
@@ -20,8 +21,11 @@ class ConnectionSlot {
   explicit ConnectionSlot(size_t& counter) : counter_(&counter) { ++*counter_; }
   ConnectionSlot(ConnectionSlot&& other) noexcept : counter_(std::exchange(other.counter_, nullptr)) {}
   ConnectionSlot& operator=(ConnectionSlot&&) = delete;
-  ~ConnectionSlot() {
+  ~ConnectionSlot() { release(); }
+  // Gives the place back before the connection is gone, for a newcomer to take now.
+  void release() {
     if (counter_) --*counter_;
+    counter_ = nullptr;
   }
 
  private:
@@ -37,6 +41,9 @@ struct ServerState {
   size_t connection_cap = 0;
   size_t connections = 0;  // served connections, streams included
   size_t refusing = 0;     // connections being told 503 over the cap
+  IdleConnections waiting{};           // served connections waiting for a request
+  IdleConnections waiting_refusals{};  // refused ones waiting to send the request they are refused
+  bool stopping = false;               // no new connections; each open one ends after its answer
 
   // A request without an Origin header comes from a program, not a page; a
   // page's Origin must be on the allow list.

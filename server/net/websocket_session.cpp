@@ -7,7 +7,7 @@ namespace {
 
 constexpr size_t kMaxFrame = 64 * 1024;
 // Going away: the client reconnects and catches up from the routes.
-constexpr uint16_t kTooSlowCode = 1001;
+constexpr uint16_t kGoingAway = 1001;
 // The opening frame, which carries the session, must come this soon after the upgrade.
 constexpr auto kOpeningDeadline = std::chrono::seconds(5);
 constexpr uint16_t kPolicyViolation = 1008;
@@ -38,6 +38,7 @@ void WebSocketSession::on_accept(beast::error_code ec) {
   open_ = true;
   state_.sockets[id_] = weak_from_this();
   state_.app.on_stream_open(id_, opening_);
+  if (state_.stopping) go_away();
   opening_deadline_.expires_after(kOpeningDeadline);
   opening_deadline_.async_wait([self = shared_from_this()](beast::error_code wait_error) {
     if (!wait_error && !self->heard_) self->close(kPolicyViolation, "Authentication timeout");
@@ -64,7 +65,7 @@ void WebSocketSession::on_read(beast::error_code ec, size_t bytes) {
 
 void WebSocketSession::push(std::shared_ptr<const std::string> frame) {
   if (closing_ || !open_) return;
-  if (queue_.size() >= state_.config.write_queue_limit) return close(kTooSlowCode, "Too slow");
+  if (queue_.size() >= state_.config.write_queue_limit) return close_too_slow();
   queue_.push_back(std::move(frame));
   if (!writing_) do_write();
 }
@@ -74,10 +75,17 @@ void WebSocketSession::close(uint16_t code, std::string reason) {
   closing_ = true;
   close_reason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
   // Frames queued before the close still go out first, so a stream's last item is never lost to
-  // its end; only a reader too slow for its queue loses the rest (the frame being written must
-  // outlive its write).
-  if (code == kTooSlowCode && writing_) queue_.erase(queue_.begin() + 1, queue_.end());
+  // its end.
   if (!writing_) do_close();
+}
+
+void WebSocketSession::go_away() { close(kGoingAway, "Going away"); }
+
+// Only a reader too slow for its queue loses the rest. A full queue always has its first frame
+// being written, and that frame must outlive its write.
+void WebSocketSession::close_too_slow() {
+  queue_.erase(queue_.begin() + 1, queue_.end());
+  close(kGoingAway, "Too slow");
 }
 
 void WebSocketSession::do_write() {

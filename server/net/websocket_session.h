@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/beast.h"
+#include "net/draining_tls_stream.h"
 #include "net/server_state.h"
 
 namespace kova::net {
@@ -18,9 +19,11 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void run(HttpRequest&& upgrade);
   void push(std::shared_ptr<const std::string> frame);
   void close(uint16_t code, std::string reason);
+  // Tells the client the service is stopping (1001), after the frames already queued.
+  void go_away();
 
  private:
-  websocket::stream<TlsStream> socket_;
+  websocket::stream<DrainingTlsStream> socket_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
   ServerState& state_;
@@ -40,6 +43,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void on_read(beast::error_code ec, size_t bytes);
   void do_write();
   void on_write(beast::error_code ec, size_t bytes);
+  void close_too_slow();
   void do_close();
   void finish();
 };

@@ -20,6 +20,12 @@ class DatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A write the disk had no room for (SQLITE_FULL); SQLite kept none of it.
+class StorageFull : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
 // One prepared statement in use. It is reset and its bindings cleared when the
 // query goes out of scope, so the cached statement is ready for the next caller.
 class Query {

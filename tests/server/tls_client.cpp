@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <algorithm>
+#include <sstream>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -40,6 +43,14 @@ class SecureStream final : public StreamClient {
     asio::write(socket_->next_layer(), asio::buffer(head));
   }
 
+  void send_whole_frame(uint64_t payload_size) override {
+    send_head(payload_size);
+    const std::string zeros(1024 * 1024, '\0');
+    for (uint64_t sent = 0; sent < payload_size; sent += zeros.size()) {
+      asio::write(socket_->next_layer(), asio::buffer(zeros, std::min<uint64_t>(zeros.size(), payload_size - sent)));
+    }
+  }
+
   std::string read() override {
     beast::flat_buffer buffer;
     beast::error_code ec;
@@ -55,6 +66,20 @@ class SecureStream final : public StreamClient {
  private:
   std::unique_ptr<websocket::stream<TlsStream>> socket_;
 };
+
+template <typename Stream>
+class Silent final : public SilentConnection {
+ public:
+  explicit Silent(std::unique_ptr<Stream> stream) : stream_(std::move(stream)) {}
+
+ private:
+  std::unique_ptr<Stream> stream_;
+};
+
+HttpReply reply_of(const http::response<http::string_body>& response) {
+  return HttpReply{static_cast<int>(response.result_int()), std::string(response.reason()), response.body(),
+                   std::string(response[http::field::set_cookie])};
+}
 
 }  // namespace
 
@@ -108,6 +133,58 @@ HttpReply TlsClient::post_head(const std::string& path, size_t content_length) {
   http::response<http::string_body> response;
   http::read(*stream, buffer, response);
   return HttpReply{static_cast<int>(response.result_int()), std::string(response.reason()), response.body(), {}};
+}
+
+HttpReply TlsClient::post_whole(const std::string& path, size_t body_size, bool chunked) {
+  auto stream = impl_->connect();
+  const std::string length = chunked ? "Transfer-Encoding: chunked" : "Content-Length: " + std::to_string(body_size);
+  const std::string head = "POST " + path + " HTTP/1.1\r\nHost: " + kHost +
+                           "\r\nContent-Type: application/x-msgpack\r\n" + length + "\r\n\r\n";
+  const std::string block(1024 * 1024, '\0');
+  std::ostringstream chunk_size;
+  chunk_size << std::hex << block.size() << "\r\n";
+  const std::string chunk_head = chunk_size.str();
+  beast::error_code ec;
+  asio::write(*stream, asio::buffer(head), ec);
+  for (size_t sent = 0; sent < body_size && !ec; sent += block.size()) {
+    if (chunked) asio::write(*stream, asio::buffer(chunk_head), ec);
+    if (!ec) asio::write(*stream, asio::buffer(block), ec);
+    if (chunked && !ec) asio::write(*stream, asio::buffer("\r\n", 2), ec);
+  }
+  if (chunked && !ec) asio::write(*stream, asio::buffer("0\r\n\r\n", 5), ec);
+  if (ec) return {};
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(*stream, buffer, response, ec);
+  return ec ? HttpReply{} : reply_of(response);
+}
+
+std::unique_ptr<SilentConnection> TlsClient::open_silent(Silence stage) {
+  if (stage == Silence::before_tls) {
+    auto socket = std::make_unique<tcp::socket>(impl_->io);
+    socket->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), impl_->port));
+    return std::make_unique<Silent<tcp::socket>>(std::move(socket));
+  }
+  std::unique_ptr<TlsStream> stream;
+  try {
+    stream = impl_->connect();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (stage == Silence::after_one_request) {
+    http::request<http::string_body> request{http::verb::post, "/no-such-route", 11};
+    request.set(http::field::host, kHost);
+    request.set(http::field::content_type, "application/x-msgpack");
+    request.body() = "\x80";
+    request.prepare_payload();
+    beast::error_code ec;
+    http::write(*stream, request, ec);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    if (!ec) http::read(*stream, buffer, response, ec);
+    if (ec || !response.keep_alive()) return nullptr;
+  }
+  return std::make_unique<Silent<TlsStream>>(std::move(stream));
 }
 
 HttpReply TlsClient::exchange(const std::string& bytes) {

@@ -23,12 +23,24 @@ class StreamClient {
   // Sends only the head of a binary frame that announces a payload of this size, so a refusal
   // on the head reaches the test instead of racing the rest of the payload.
   virtual void send_head(uint64_t payload_size) = 0;
+  // Sends a whole binary frame of this many zero bytes before reading anything, as a sender does
+  // that does not listen while it sends; throws when the connection is reset on the way.
+  virtual void send_whole_frame(uint64_t payload_size) = 0;
   // The next binary frame; empty once the service closed the stream.
   virtual std::string read() = 0;
   virtual uint16_t close_code() const = 0;
   virtual std::string close_reason() const = 0;
   virtual void ping() = 0;
 };
+
+// An open connection that says nothing more; closed with the object.
+class SilentConnection {
+ public:
+  virtual ~SilentConnection() = default;
+};
+
+// How far a silent connection goes before it falls silent.
+enum class Silence { before_tls, after_tls, after_one_request };
 
 class TlsClient {
  public:
@@ -39,6 +51,13 @@ class TlsClient {
                  const std::string& content_type = "application/x-msgpack");
   // Sends only the head of a request that announces a body of this size.
   HttpReply post_head(const std::string& path, size_t content_length);
+  // Sends the head and then the whole body of zero bytes (in chunks when asked) before reading the
+  // answer, as a client does that does not listen while it sends; status 0 when the connection is
+  // reset on the way.
+  HttpReply post_whole(const std::string& path, size_t body_size, bool chunked);
+  // A connection that goes as far as asked and then falls silent; null when the service closed it
+  // on the way (a request it is refused counts as closed).
+  std::unique_ptr<SilentConnection> open_silent(Silence stage);
   // Sends these bytes as they are and reads one answer; status 0 when the service closes the
   // connection without one or says nothing for 5 s.
   HttpReply exchange(const std::string& bytes);
