@@ -1,7 +1,8 @@
 // The program's floating cards: the profile card (a user's, or the signed-in user's from the
-// sidebar's button), the notifications popover and a level badge's card. The profile card and
+// sidebar's button), the notifications popover, a level badge's card and a badge's card. The profile card and
 // the notifications popover are never open together; a second open at the same anchor closes.
 // One instance lives in the app context; anything may open a card through it.
+import type { Badge } from '../service/records';
 
 export interface ProfileCard {
   anchor: HTMLElement;
@@ -14,9 +15,16 @@ export interface LevelCard {
   points: bigint;
 }
 
+export interface BadgeCard {
+  anchor: HTMLElement;
+  badge: Badge;
+  placement: 'right' | 'below';
+}
+
 export class Popovers {
   profile = $state<ProfileCard | undefined>(undefined);
   level = $state<LevelCard | undefined>(undefined);
+  badge = $state<BadgeCard | undefined>(undefined);
   notificationsOpen = $state(false);
 
   /** Opens the profile card of `userId` (the signed-in user when none) at `anchor`, or closes it there. */
@@ -36,6 +44,15 @@ export class Popovers {
     this.level = this.level?.anchor === anchor ? undefined : { anchor, points };
   }
 
+  /** Opens a badge's card at its button, or closes it there. */
+  toggleBadge(card: BadgeCard): void {
+    this.badge = this.badge?.anchor === card.anchor ? undefined : card;
+  }
+
+  closeBadge(): void {
+    this.badge = undefined;
+  }
+
   closeProfile(): void {
     this.profile = undefined;
   }
@@ -47,6 +64,7 @@ export class Popovers {
   closeAll(): void {
     this.profile = undefined;
     this.level = undefined;
+    this.badge = undefined;
     this.notificationsOpen = false;
   }
 }
