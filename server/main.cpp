@@ -90,6 +90,7 @@ void serve(const kova::Options& options, const kova::tls::CertificateFiles& cert
   ctx.settings.media.base = media.base();
   media.start();
   server.on_stopping([&media] { media.stop(); });
+  server.stop_on_signals();
 
   std::cout << "KOVA local service listening on https://127.0.0.1:" << port << "\n"
             << "Certificate authority: " << certificates.authority.string() << "\n"

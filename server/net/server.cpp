@@ -69,6 +69,7 @@ struct Server::Impl final : StreamSink {
   asio::steady_timer stop_check{io};
   std::chrono::steady_clock::time_point stop_deadline;
   std::function<void()> on_stopping;
+  bool catching_signals = false;
 
   Impl(ServerConfig config, Application& app) : state{config, app, make_tls_context(config), {}, 1} {
     state.connection_cap = connection_cap(state.config);
@@ -211,12 +212,16 @@ StreamSink& Server::streams() { return *impl_; }
 
 void Server::on_stopping(std::function<void()> task) { impl_->on_stopping = std::move(task); }
 
-void Server::run(bool stop_on_signals) {
-  if (stop_on_signals) {
-    impl_->signals.add(SIGINT);
-    impl_->signals.add(SIGTERM);
-    impl_->wait_for_signal();
-  }
+void Server::stop_on_signals() {
+  if (impl_->catching_signals) return;
+  impl_->catching_signals = true;
+  impl_->signals.add(SIGINT);
+  impl_->signals.add(SIGTERM);
+  impl_->wait_for_signal();
+}
+
+void Server::run(bool signals_stop) {
+  if (signals_stop) stop_on_signals();
   impl_->accept();
   impl_->io.run();
   // Signals from here on take their default course: the process ends at once.

@@ -39,8 +39,11 @@ class Server {
   // Pages of these origins may open streams and call routes; known only once the port is.
   void allow_origins(std::vector<std::string> origins);
   StreamSink& streams();
-  // Serves until stop() or, when asked, SIGINT/SIGTERM (a second signal ends the process at once).
-  void run(bool stop_on_signals);
+  // From now on SIGINT and SIGTERM stop the server (a second signal ends the process at once);
+  // call it before announcing the server, so that no signal finds the default action.
+  void stop_on_signals();
+  // Serves until stop() or, when asked, a signal.
+  void run(bool signals_stop);
   // Runs on the I/O thread when a signal starts the stop.
   void on_stopping(std::function<void()> task);
   // Stops accepting, tells open streams the service is going away (1001), writes the answers in
