@@ -3,5 +3,5 @@
 export { default as ProfilePopover } from './ProfilePopover.svelte';
 export { default as FriendRequestActions } from './FriendRequestActions.svelte';
 export { friendRequestSender } from './friendRequest';
-export { profilesService, type ProfilesService } from './profilesService';
+export { profilesService, ProfilesService } from './profilesService';
 export const loadProfileView = () => import('./ProfileView.svelte');

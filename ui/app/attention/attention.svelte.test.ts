@@ -1,7 +1,8 @@
 import { flushSync } from 'svelte';
-import { SvelteMap } from 'svelte/reactivity';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { StreamHandle } from '../../service/client';
+import { createEntityCache } from '../../core/stores/storeContext.svelte';
+import { ProfilesService } from '../../profiles';
+import type { ServiceClient, StreamHandle } from '../../service/client';
 import { StreamRegistry } from '../../service/streamRegistry';
 import type { ChatEvent, Notification, User } from '../../service/records';
 import type { NativeAdapter } from '../../core/adapter/nativeAdapter';
@@ -54,7 +55,8 @@ function setUp(
   const page = $state({ path: options.path ?? '/hot', style: options.style ?? 'os' });
   const chatStreams: FakeStream<ChatEvent>[] = [];
   const notificationStreams: FakeStream<Notification>[] = [];
-  const users = new SvelteMap<bigint, User>();
+  const cache = createEntityCache();
+  const users = cache.users;
   const adapter = fakeAdapter();
   const client = {
     listenForChatMessages: vi.fn(() => {
@@ -92,6 +94,7 @@ function setUp(
     focusTarget,
     hasFocus: () => options.focused ?? true,
     connection,
+    profiles: new ProfilesService(client as unknown as ServiceClient, cache),
     adapter: options.withAdapter === false ? undefined : (adapter as unknown as NativeAdapter),
     notificationStyle: () => page.style,
   });

@@ -3,6 +3,7 @@
 // overlay toast or system notification while it is in the background. The root owns one instance
 // and destroys it with the page.
 import { untrack } from 'svelte';
+import type { ProfilesService } from '../../profiles';
 import type { ServiceConnection } from '../../service/client';
 import type { ChatEvent, Notification, User } from '../../service/records';
 import type { NativeAdapter } from '../../core/adapter/nativeAdapter';
@@ -36,8 +37,10 @@ export interface AttentionDependencies {
   focusTarget: EventTarget;
   /** whether the window has focus as the attention starts (focused when not told) */
   hasFocus?: () => boolean;
-  /** the service: the chat and notification streams, and getUser for unknown senders */
-  connection: Pick<ServiceConnection, 'client' | 'subscribe' | 'getSessionId'>;
+  /** the service: the chat and notification streams */
+  connection: Pick<ServiceConnection, 'subscribe' | 'getSessionId'>;
+  /** senders the cache does not hold are looked up (and kept in the cache) through the profiles */
+  profiles: Pick<ProfilesService, 'user'>;
   /** the host; undefined in a plain browser */
   adapter: NativeAdapter | undefined;
   notificationStyle?: () => NotificationStyle;
@@ -205,9 +208,7 @@ export class Attention {
     const cached = this.deps.users.get(author);
     if (cached) return cached;
     try {
-      const user = await this.deps.connection.client.getUser(author);
-      this.deps.users.set(user.id, user);
-      return user;
+      return await this.deps.profiles.user(author);
     } catch (error) {
       console.error('Failed to fetch message sender:', error);
       return unknownSender(author);
