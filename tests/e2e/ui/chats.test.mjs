@@ -161,6 +161,9 @@ describe('chats in Chromium', { skip: skipReason }, () => {
     await shared.service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>before the outage</p>' });
     await row(juno, 'before the outage').waitFor();
 
+    // while the service is away, what the page loads then (the idle prefetch of other areas'
+    // code among it) is refused
+    shared.expectPageErrors(/net::ERR_CONNECTION_REFUSED \(https:\/\/127\.0\.0\.1:\d+\//);
     await shared.service.restart();
     // sent before the page's stream comes back (it waits a second before reconnecting)
     await shared.service.call(sessions.pixel, 'sendChatMessage', { chat: chat.id, content: '<p>during the outage</p>' });
