@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "program.h"
+#include "stored_messages.h"
 
 namespace kova::testing {
 namespace {
@@ -24,18 +25,6 @@ std::string integrity_of(const fs::path& database) {
   sqlite3_finalize(check);
   sqlite3_close(db);
   return result;
-}
-
-std::set<std::string> stored_messages(const fs::path& database) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT content FROM messages", -1, &query, nullptr);
-  std::set<std::string> contents;
-  while (sqlite3_step(query) == SQLITE_ROW) contents.insert(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  return contents;
 }
 
 // Every file under the folder with its size, by its path inside it.
