@@ -26,6 +26,38 @@ extern char** environ;
 
 namespace kova::testing {
 
+// Starts the program named first in `args` and answers the reading end of a pipe carrying its
+// standard output, and its standard error too `with_errors`. A descriptor limit, when given, is
+// the program's own and not the test's.
+inline int spawn_program(std::vector<std::string> args, bool with_errors, pid_t& pid, rlim_t descriptor_limit = 0) {
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (with_errors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  rlimit own{};
+  getrlimit(RLIMIT_NOFILE, &own);
+  if (descriptor_limit > 0) {
+    rlimit lowered = own;
+    lowered.rlim_cur = descriptor_limit;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (descriptor_limit > 0) setrlimit(RLIMIT_NOFILE, &own);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    throw std::runtime_error("spawn");
+  }
+  return out[0];
+}
+
 // One running kova-server with its own data folder; killed when the test ends.
 class Program {
  public:
@@ -35,28 +67,8 @@ class Program {
     std::vector<std::string> args = {KOVA_SERVER_PROGRAM, "--data", data.string(), "--port", "0"};
     if (seed) args.insert(args.end(), {"--seed", "demo"});
     args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    rlimit own{};
-    getrlimit(RLIMIT_NOFILE, &own);
-    if (descriptor_limit > 0) {
-      rlimit lowered = own;
-      lowered.rlim_cur = descriptor_limit;
-      setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    if (descriptor_limit > 0) setrlimit(RLIMIT_NOFILE, &own);
-    if (spawned != 0) throw std::runtime_error("spawn");
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    output_ = fdopen(out[0], "r");
+    const int read_end = spawn_program(args, false, pid_, descriptor_limit);
+    output_ = fdopen(read_end, "r");
     port_ = read_port();
   }
 
@@ -129,25 +141,12 @@ struct CommandResult {
 // Runs kova-server with these arguments to its end.
 inline CommandResult run_command(std::vector<std::string> args) {
   args.insert(args.begin(), KOVA_SERVER_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) throw std::runtime_error("spawn");
+  const int read_end = spawn_program(args, true, pid);
   CommandResult result;
   char buffer[4096];
-  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<size_t>(got));
-  close(out[0]);
+  for (ssize_t got; (got = read(read_end, buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<size_t>(got));
+  close(read_end);
   waitpid(pid, &result.status, 0);
   return result;
 }
