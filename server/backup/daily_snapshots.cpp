@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <vector>
 
 #include "backup/database_copy.h"
 #include "backup/make_backup.h"
+#include "backup/utc_clock.h"
 
 namespace kova::backup {
 namespace {
@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 // How often the date is looked at.
 constexpr auto kCheckEvery = std::chrono::minutes(10);
-
-std::string utc_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
-}
 
 void prune(const fs::path& snapshots) {
   std::vector<fs::path> kept;
@@ -44,7 +35,7 @@ void prune(const fs::path& snapshots) {
 
 void take_todays(const fs::path& data_dir) {
   try {
-    take_daily_snapshot(data_dir, utc_date());
+    take_daily_snapshot(data_dir, utc_now("%Y-%m-%d"));
   } catch (const std::exception& error) {
     std::cerr << "daily snapshot failed: " << error.what() << std::endl;
   }

@@ -1,26 +1,16 @@
 #include "backup/make_backup.h"
 
-#include <ctime>
-
 #include "backup/database_copy.h"
+#include "backup/utc_clock.h"
 
 namespace kova::backup {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string utc_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
 Manifest fill(const fs::path& data_dir, const fs::path& folder, MediaCopy how) {
   copy_database(data_dir / kDatabaseFile, folder / kDatabaseFile);
-  Manifest manifest{utc_now(), copy_media(data_dir / kMediaFolder, folder / kMediaFolder, how)};
+  Manifest manifest{utc_now("%Y-%m-%dT%H:%M:%SZ"), copy_media(data_dir / kMediaFolder, folder / kMediaFolder, how)};
   write_manifest(folder, manifest);
   return manifest;
 }
